@@ -1,0 +1,141 @@
+#include "common/line_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/allocation.h"
+#include "common/diagnostics.h"
+#include "common/text.h"
+
+static constexpr size_t buffer_size = 1 << 16;
+
+void attach_data_stream(line_reader& reader, FILE* stream, const char* name) {
+  reader.stream = stream;
+  reader.file_name = name;
+  reader.line_number = 0;
+  reader.line = nullptr;
+  reader.length = 0;
+  // One byte more than a fill, so a last line without a newline can still be terminated.
+  if (!reader.buffer) reader.buffer = static_cast<char*>(checked_malloc(buffer_size + 1));
+  reader.buffer_start = reader.buffer_end = 0;
+  reader.at_end = false;
+}
+
+void open_data_file(line_reader& reader, const char* name) {
+  FILE* stream = fopen(name, "r");
+  if (!stream) error_exit(reader.settings.not_found_format, name);
+  attach_data_stream(reader, stream, name);
+}
+
+void rewind_data_file(line_reader& reader) {
+  rewind(reader.stream);
+  reader.buffer_start = reader.buffer_end = 0;
+  reader.at_end = false;
+  reader.line_number = 0;
+}
+
+void close_data_file(line_reader& reader) {
+  fclose(reader.stream);
+  reader.stream = nullptr;
+}
+
+static void append_to_long_line(line_reader& reader, size_t used, const char* piece,
+                                size_t length) {
+  if (used + length + 1 > reader.long_capacity) {
+    size_t capacity = reader.long_capacity ? reader.long_capacity : 256;
+    while (capacity < used + length + 1) capacity *= 2;
+    reader.long_line = static_cast<char*>(checked_realloc(reader.long_line, capacity));
+    reader.long_capacity = capacity;
+  }
+  memcpy(reader.long_line + used, piece, length);
+}
+
+// The next physical line without its newline, NUL-terminated; false at the end of the file.
+// A line that lies whole in the read buffer is handed over in place; a read error counts as
+// the end of the file.
+static bool next_physical_line(line_reader& reader, char** text, size_t* length) {
+  size_t used = 0;
+  bool spanning = false;
+  for (;;) {
+    if (reader.buffer_start < reader.buffer_end) {
+      char* begin = reader.buffer + reader.buffer_start;
+      size_t available = reader.buffer_end - reader.buffer_start;
+      char* newline = static_cast<char*>(memchr(begin, '\n', available));
+      size_t piece = newline ? static_cast<size_t>(newline - begin) : available;
+      reader.buffer_start += newline ? piece + 1 : piece;
+      if (newline && !spanning) {
+        *newline = '\0';
+        *text = begin;
+        *length = piece;
+        return true;
+      }
+      append_to_long_line(reader, used, begin, piece);
+      used += piece;
+      spanning = true;
+      if (newline) break;
+    }
+    if (reader.at_end) {
+      if (!spanning) return false;
+      break;
+    }
+    size_t got = fread(reader.buffer, 1, buffer_size, reader.stream);
+    reader.buffer_start = 0;
+    reader.buffer_end = got;
+    if (got == 0) reader.at_end = true;
+  }
+  reader.long_line[used] = '\0';
+  *text = reader.long_line;
+  *length = used;
+  return true;
+}
+
+// Cuts the comment and the blanks at both ends of text[0..length); returns the start of what
+// remains and its length through *kept.
+static char* trim_span(char* text, size_t length, comment_rule comments, size_t* kept) {
+  length = strnlen(text, length);
+  if (comments == comment_rule::hash_word) {
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] == '#' && (i == 0 || is_blank(text[i - 1]))) {
+        length = i;
+        break;
+      }
+    }
+  }
+  while (length > 0 && is_blank(text[length - 1])) --length;
+  text[length] = '\0';
+  char* start = text;
+  while (is_blank(*start)) ++start;
+  if (comments == comment_rule::whole_line && *start == '#') start = text + length;
+  *kept = static_cast<size_t>(text + length - start);
+  return start;
+}
+
+bool read_data_line(line_reader& reader, bool must_have) {
+  char* text;
+  size_t length;
+  while (next_physical_line(reader, &text, &length)) {
+    ++reader.line_number;
+    size_t kept;
+    char* start = trim_span(text, length, reader.settings.comments, &kept);
+    if (kept > 0) {
+      reader.line = start;
+      reader.length = kept;
+      return true;
+    }
+  }
+  if (must_have) error_exit("Unexpected end of file in \"%s\"", reader.file_name);
+  return false;
+}
+
+size_t trim_line(char* text, comment_rule comments) {
+  size_t kept;
+  char* start = trim_span(text, strlen(text), comments, &kept);
+  memmove(text, start, kept + 1);
+  return kept;
+}
+
+FILE* create_output_file(const char* name) {
+  FILE* stream = fopen(name, "w");
+  if (!stream) error_exit("Bestand \"%s\" kan niet geopend worden", name);
+  return stream;
+}

@@ -1,0 +1,100 @@
+#include "common/line_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/diagnostics.h"
+
+namespace {
+
+using lines = std::vector<std::pair<long, std::string>>;
+
+// Every meaningful line of text with its line number, read through a memory stream.
+lines read_all(const std::string& text, comment_rule rule) {
+  FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  line_reader reader{{rule, "Bestand \"%s\" niet gevonden"}};
+  attach_data_stream(reader, stream, "mem");
+  lines result;
+  while (read_data_line(reader, false)) {
+    EXPECT_EQ(reader.length, strlen(reader.line));
+    result.emplace_back(reader.line_number, reader.line);
+  }
+  fclose(stream);
+  return result;
+}
+
+TEST(LineReader, MeaningfulLinesOfEachCommentRule) {
+  struct {
+    const char* name;
+    std::string text;
+    comment_rule rule;
+    lines expected;
+  } cases[] = {
+      {"trims, skips blanks, counts skipped lines", "  a b \n\n \t\n# c\n  # d\nx # y\n",
+       comment_rule::whole_line, {{1, "a b"}, {6, "x # y"}}},
+      {"last line without newline", "1\n2", comment_rule::whole_line, {{1, "1"}, {2, "2"}}},
+      {"CR LF line ends", "1\r\n\r\nab\r\n", comment_rule::whole_line, {{1, "1"}, {3, "ab"}}},
+      {"hash after a blank cuts", "0.5\t# 1,1 - 2,1\nab#c\n#x\n  #y\nq #", comment_rule::hash_word,
+       {{1, "0.5"}, {2, "ab#c"}, {5, "q"}}},
+      {"bytes above 0x7F are not blank", "\xA0x\xA0\n", comment_rule::whole_line,
+       {{1, "\xA0x\xA0"}}},
+      {"empty file", "", comment_rule::whole_line, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_all(c.text, c.rule), c.expected) << c.name;
+}
+
+TEST(LineReader, LongLinesAreReadWhole) {
+  std::string long_line(200000, 'x');
+  std::string text = "a\n" + long_line + "\nb\n" + long_line;
+  lines expected{{1, "a"}, {2, long_line}, {3, "b"}, {4, long_line}};
+  EXPECT_EQ(read_all(text, comment_rule::whole_line), expected);
+}
+
+TEST(LineReader, RewindStartsAgainAtLineOne) {
+  std::string text = "#c\n7\n8\n";
+  FILE* stream = fmemopen(text.data(), text.size(), "r");
+  line_reader reader{{comment_rule::whole_line, ""}};
+  attach_data_stream(reader, stream, "mem");
+  ASSERT_TRUE(read_data_line(reader, true));
+  ASSERT_TRUE(read_data_line(reader, true));
+  rewind_data_file(reader);
+  ASSERT_TRUE(read_data_line(reader, true));
+  EXPECT_STREQ(reader.line, "7");
+  EXPECT_EQ(reader.line_number, 2);
+  fclose(stream);
+}
+
+TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
+  set_program_name("mapgen", name_case::as_typed);
+  std::string text = "# only a comment\n";
+  FILE* stream = fmemopen(text.data(), text.size(), "r");
+  line_reader reader{{comment_rule::whole_line, ""}};
+  attach_data_stream(reader, stream, "in.vec");
+  EXPECT_EXIT(read_data_line(reader, true), testing::ExitedWithCode(1),
+              testing::Eq("\nError mapgen: Unexpected end of file in \"in.vec\"\n\n"));
+  fclose(stream);
+}
+
+TEST(LineReader, FileOpeningMessages) {
+  set_program_name("vecps", name_case::as_typed);
+  line_reader reader{{comment_rule::whole_line, "File \"%s\" not found"}};
+  EXPECT_EXIT(open_data_file(reader, "/nonexistent/x.vec"), testing::ExitedWithCode(1),
+              testing::Eq("\nError vecps: File \"/nonexistent/x.vec\" not found\n\n"));
+  EXPECT_EXIT(create_output_file("/nonexistent/x.log"), testing::ExitedWithCode(1),
+              testing::Eq("\nError vecps: Bestand \"/nonexistent/x.log\" kan niet geopend "
+                          "worden\n\n"));
+}
+
+TEST(TrimLine, AppliesTheCommentRuleInPlace) {
+  char text[] = "   label  # rest";
+  EXPECT_EQ(trim_line(text, comment_rule::hash_word), 5u);
+  EXPECT_STREQ(text, "label");
+  char hashed[] = "  #label";
+  EXPECT_EQ(trim_line(hashed, comment_rule::hash_word), 0u);
+}
+
+}  // namespace

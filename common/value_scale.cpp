@@ -1,0 +1,48 @@
+#include "common/value_scale.h"
+
+#include <cstdio>
+
+#include "common/diagnostics.h"
+
+void note_value(value_scale& scale, float v) {
+  if (v > scale.data_max) scale.data_max = v;
+  if (v < scale.data_min) scale.data_min = v;
+}
+
+void fix_bounds(value_scale& scale) {
+  if (scale.data_min == scale.data_max) {
+    scale.data_min = static_cast<float>(static_cast<double>(scale.data_min) - 0.5);
+    scale.data_max = static_cast<float>(static_cast<double>(scale.data_max) + 0.5);
+  }
+  float computed_lower = scale.data_min < 0 ? scale.data_min : 0.0f;
+  float computed_upper = scale.data_max > 1 ? scale.data_max : 1.0f;
+  if (!scale.lower_given) scale.lower = computed_lower;
+  if (!scale.upper_given) scale.upper = computed_upper;
+  if (scale.lower > scale.upper) {
+    scale.lower = computed_lower;
+    scale.upper = computed_upper;
+  }
+  // Equal bounds leave the quotient of scale_value without a value: refuse them here, before
+  // anything is drawn or written.
+  if (scale.lower == scale.upper) {
+    error_exit("Lower and upper bound are both %f: the scale has no width", scale.lower);
+  }
+}
+
+float scale_value(const value_scale& scale, double v) {
+  float s = static_cast<float>((v - static_cast<double>(scale.lower)) /
+                               (static_cast<double>(scale.upper) - scale.lower));
+  if (s < 0) return 0;
+  if (s > 1) return 1;
+  return s;
+}
+
+void report_scaling(const value_scale& scale) {
+  if (scale.data_min < scale.lower) {
+    fprintf(stderr, "Scaling: [%f, %f] -> 0\n", scale.data_min, scale.lower);
+  }
+  fprintf(stderr, "Scaling: [%f, %f] -> [0, 1]\n", scale.lower, scale.upper);
+  if (scale.upper < scale.data_max) {
+    fprintf(stderr, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
+  }
+}

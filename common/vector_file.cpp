@@ -1,0 +1,80 @@
+#include "common/vector_file.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/allocation.h"
+#include "common/diagnostics.h"
+#include "common/numbers.h"
+#include "common/text.h"
+
+vector_entry* add_vector(vector_table& table, const char* label) {
+  if (table.count == table.capacity) {
+    table.capacity += 256;
+    if (table.layout == table_layout::contiguous) {
+      table.entries = static_cast<vector_entry*>(
+          checked_realloc(table.entries, table.capacity * sizeof(vector_entry)));
+    } else {
+      table.refs = static_cast<vector_entry**>(
+          checked_realloc(table.refs, table.capacity * sizeof(vector_entry*)));
+    }
+  }
+  vector_entry* entry;
+  if (table.layout == table_layout::contiguous) {
+    entry = &table.entries[table.count];
+  } else {
+    entry = static_cast<vector_entry*>(checked_malloc(sizeof(vector_entry)));
+    table.refs[table.count] = entry;
+  }
+  *entry = vector_entry{};
+  entry->label = checked_strdup(label);
+  entry->ordinal = table.count;
+  ++table.count;
+  return entry;
+}
+
+// The first word of a meaningful line, which always holds one, cut in place.
+static const char* first_word(char* line) {
+  char* end = line;
+  while (*end && !is_blank(*end)) ++end;
+  *end = '\0';
+  return line;
+}
+
+void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings) {
+  line_reader reader{settings};
+  open_data_file(reader, name);
+  read_data_line(reader, true);
+  if (!scan_int(reader.line, &table.length)) {
+    error_exit("file \"%s\", line %li\nVectorsize expected", name, reader.line_number);
+  }
+  if (table.length < 1) {
+    error_exit("file \"%s\", line %li\nVectorsize must be at least 1", name, reader.line_number);
+  }
+  while (read_data_line(reader, false)) {
+    vector_entry* entry = add_vector(table, first_word(reader.line));
+    entry->values = checked_array<float>(static_cast<size_t>(table.length));
+    for (int k = 0; k < table.length; ++k) {
+      read_data_line(reader, true);
+      float value;
+      if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
+        error_exit("file \"%s\", line %li\nMissing value for vector '%s'", name,
+                   reader.line_number, entry->label);
+      }
+      entry->values[k] = value;
+    }
+  }
+  close_data_file(reader);
+  if (table.count == 0) error_exit("file \"%s\"\nNo vectors", name);
+}
+
+float squared_distance(const float* a, const float* b, int length) {
+  // The difference is rounded to float; the square and the addition are formed in double and
+  // only the sum is rounded back, at every step.
+  float sum = 0;
+  for (int k = 0; k < length; ++k) {
+    float difference = a[k] - b[k];
+    sum = static_cast<float>(sum + static_cast<double>(difference) * difference);
+  }
+  return sum;
+}

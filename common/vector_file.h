@@ -1,0 +1,40 @@
+// The vector file and the vector table that mapgen and clusterview load it into.
+//   load_vector_file   reads the whole file into the table, or ends with the file's report:
+//                      the vector length on the first meaningful line, then per vector a label
+//                      line (its first word) and one value line per component
+//   add_vector         one more entry with a copy of the label (the table grows by 256)
+//   squared_distance   sum of squared component differences, rounded to float at every step
+//
+// The table has two layouts: mapgen's one contiguous array of entries, and clusterview's array
+// of references to entries that are blocks of their own, so that reordering moves references.
+#pragma once
+
+#include "common/line_reader.h"
+
+struct vector_entry {
+  char* label;
+  float* values;
+  int cell_x;   // mapgen: winning cell, set by the output stage
+  int cell_y;
+  int group;    // clusterview: group number, set by the clustering
+  int ordinal;  // clusterview: 0-based position in the file
+};
+
+enum class table_layout { contiguous, references };
+
+struct vector_table {
+  table_layout layout = table_layout::contiguous;
+  vector_entry* entries = nullptr;  // contiguous layout
+  vector_entry** refs = nullptr;    // references layout
+  int count = 0;                    // number of vectors
+  int capacity = 0;
+  int length = 0;                   // vector length
+};
+
+void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings);
+vector_entry* add_vector(vector_table& table, const char* label);
+float squared_distance(const float* a, const float* b, int length);
+
+inline vector_entry& entry_at(vector_table& table, int index) {
+  return table.layout == table_layout::contiguous ? table.entries[index] : *table.refs[index];
+}

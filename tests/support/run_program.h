@@ -1,0 +1,35 @@
+// Support for the end-to-end tests: run a built program, read and write files, render a
+// PostScript file with Ghostscript.
+//   run_program        runs path with args; env entries "NAME=value" set a variable, "-NAME"
+//                      removes it; argv0 replaces word 0; standard input is the given text;
+//                      the program is killed after timeout_seconds
+//   make_temp_dir      a fresh directory below the system's temporary directory
+//   render_postscript  "" when gs renders the file without error, else gs's messages
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct program_result {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+  bool timed_out = false;
+};
+
+struct program_call {
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  std::string argv0;
+  std::string input;
+  std::string directory;  // working directory, "" for the current one
+  int timeout_seconds = 120;
+};
+
+program_result run_program(const std::string& path, const program_call& call);
+program_result run_program(const std::string& path, const std::vector<std::string>& args);
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& contents);
+bool file_exists(const std::string& path);
+std::string make_temp_dir();
+std::string render_postscript(const std::string& path);
