@@ -4,11 +4,15 @@
 
 std::string escape_ps_label(const char* label) {
   std::string escaped;
-  for (const char* p = label; *p; ++p) {
-    if (*p == '(' || *p == ')' || *p == '\\') escaped += '\\';
-    escaped += *p;
-  }
+  append_ps_label(escaped, label);
   return escaped;
+}
+
+void append_ps_label(std::string& out, const char* label) {
+  for (const char* p = label; *p; ++p) {
+    if (*p == '(' || *p == ')' || *p == '\\') out += '\\';
+    out += *p;
+  }
 }
 
 std::string ps_comment_text(const char* text) {

@@ -13,3 +13,9 @@ TEST(PsText, CommentTextCannotBreakTheLine) {
   EXPECT_EQ(ps_comment_text("a\nb\r\tc"), "a\\012b\\015\\011c");
   EXPECT_EQ(ps_comment_text("C:\\x (1).vec"), "C:\\x (1).vec");
 }
+
+TEST(PsText, LabelEscapeAppendsAfterWhatIsThere) {
+  std::string out = "(";
+  append_ps_label(out, "x\\y)");
+  EXPECT_EQ(out, "(x\\\\y\\)");
+}
