@@ -1,0 +1,8 @@
+// The labels of the vectors at their places, from the positions file.
+//   draw_labels   checks the file's map size against the map's and writes every label
+//                 centred on its position
+#pragma once
+
+#include "mapview/map_geometry.h"
+
+void draw_labels(const char* base, const map_geometry& map);

@@ -1,0 +1,9 @@
+// The links of the minimal spanning tree, from the spanning-tree file when there is one.
+//   draw_links   finds the range of squared link lengths in a first pass and draws every
+//                link between two cells in a second: a straight line between neighbouring
+//                rows or columns, an arc otherwise, brighter the shorter it is
+#pragma once
+
+#include "mapview/map_geometry.h"
+
+void draw_links(const char* base, const map_geometry& map);
