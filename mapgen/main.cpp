@@ -1,0 +1,5 @@
+#include "mapgen/driver.h"
+
+int main(int argc, char** argv) {
+  return run_mapgen(argc, argv);
+}

@@ -1,0 +1,26 @@
+// The state of one mapgen run, handed from the driver to the output stage.
+#pragma once
+
+#include <cstdio>
+
+#include "common/vector_file.h"
+#include "mapgen/heap_sort.h"
+#include "mapgen/som_map.h"
+
+struct mapgen_state {
+  bool verbose = true;
+  const char* input_name = nullptr;
+  const char* base_name = nullptr;
+  int epochs = 100;
+  int final_size = 0;    // 0: computed from the number of vectors
+  int initial_size = 0;  // 0: the default start size
+  vector_table table;
+  som_map map;
+  // Working storage, set up with the map.
+  float* scratch = nullptr;                 // (final size + 1) squared floats for grow_map
+  float* row_buffer = nullptr;              // one padded row of distances for the winner search
+  difference_entry* differences = nullptr;  // 2 F (F - 1) entries
+  float* distances = nullptr;               // count squared floats
+  int* groups = nullptr;                    // count ints
+  FILE* log = nullptr;
+};

@@ -1,0 +1,135 @@
+#include "mapgen/output_stage.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/diagnostics.h"
+#include "common/line_reader.h"
+#include "mapgen/map_files.h"
+#include "mapgen/ps_map.h"
+#include "mapgen/spanning_tree.h"
+#include "mapgen/winner_search.h"
+
+void report_no_winner(const vector_entry& entry) {
+  error_exit("No winning cell for vector '%s': every distance reaches 3.37e38", entry.label);
+}
+
+static std::string file_name(const mapgen_state& state, const char* extension) {
+  return std::string(state.base_name) + extension;
+}
+
+// A line for the log, and for the screen when verbose.
+static void report_line(const mapgen_state& state, const char* text) {
+  fputs(text, state.log);
+  fflush(state.log);
+  if (state.verbose) {
+    fputs(text, stdout);
+    fflush(stdout);
+  }
+}
+
+static void screen_text(const mapgen_state& state, const char* text) {
+  if (!state.verbose) return;
+  fputs(text, stdout);
+  fflush(stdout);
+}
+
+// Every vector's winning cell by the rooted distance, and the badness report.
+static void place_vectors(mapgen_state& state) {
+  float sum = 0;
+  float worst = 0;
+  // With every distance 0 no vector is worse than the first one, whose label is shown.
+  int worst_index = 0;
+  for (int i = 0; i < state.table.count; ++i) {
+    vector_entry& entry = state.table.entries[i];
+    winner w = find_winner(state.map, entry.values, winner_measure::rooted, state.row_buffer);
+    if (!w.found) report_no_winner(entry);
+    entry.cell_x = w.x;
+    entry.cell_y = w.y;
+    sum = static_cast<float>(static_cast<double>(sum) + w.distance);
+    if (w.distance > worst) {
+      worst = w.distance;
+      worst_index = i;
+    }
+  }
+  char text[800];
+  snprintf(text, sizeof text, "Badness: %f\nWorst:   %f (", sum, worst);
+  std::string report = text;
+  report += state.table.entries[worst_index].label;
+  report += ")\n";
+  report_line(state, report.c_str());
+}
+
+static void write_tree(mapgen_state& state, FILE* ps) {
+  screen_text(state, "Creating minimal spanning tree");
+  std::string name = file_name(state, ".spn");
+  FILE* spn = create_output_file(name.c_str());
+  int count = state.table.count;
+  std::vector<const float*> values(count);
+  std::vector<int> cell_x(count), cell_y(count);
+  for (int i = 0; i < count; ++i) {
+    values[i] = state.table.entries[i].values;
+    cell_x[i] = state.table.entries[i].cell_x;
+    cell_y[i] = state.table.entries[i].cell_y;
+  }
+  tree_input input{count, state.table.length, values.data(), cell_x.data(), cell_y.data()};
+  tree_distances(input, state.distances);
+  fputs("{\n", ps);
+  tree_result tree = spanning_tree(input, state.distances, state.groups);
+  if (!tree.complete) {
+    error_exit("Distances between the vectors of \"%s\" overflow a 32-bit float", state.input_name);
+  }
+  for (const tree_link& link : tree.links) {
+    int x1 = cell_x[link.first], y1 = cell_y[link.first];
+    int x2 = cell_x[link.second], y2 = cell_y[link.second];
+    fprintf(spn, "%i %i %i %i %f\n", x1, y1, x2, y2, link.length);
+    write_ps_link(ps, x1, y1, x2, y2, link.length);
+    screen_text(state, ".");
+  }
+  write_ps_link_end(ps, tree.last_merge);
+  fclose(spn);
+  screen_text(state, "\n");
+}
+
+static int write_positions(mapgen_state& state, FILE* ps) {
+  std::string name = file_name(state, ".top");
+  FILE* top = create_output_file(name.c_str());
+  fprintf(top, "# Mapsize\n%i\n# Positions\n", state.map.size);
+  int status = 0;
+  for (int k = 0; k < state.table.count; ++k) {
+    const vector_entry& entry = state.table.entries[k];
+    fprintf(top, "%8i%8i\t%s\n", entry.cell_x, entry.cell_y, entry.label);
+    write_ps_label(ps, entry.cell_x, entry.cell_y, entry.label);
+    if (k > 0) {
+      const vector_entry& previous = state.table.entries[k - 1];
+      if (previous.cell_x == entry.cell_x && previous.cell_y == entry.cell_y) {
+        status = 2;
+        std::string line = std::string(previous.label) + " == " + entry.label + "\n";
+        report_line(state, line.c_str());
+      }
+    }
+  }
+  fclose(top);
+  return status;
+}
+
+int run_output_stage(mapgen_state& state) {
+  write_map_file(state.map, file_name(state, ".map").c_str());
+  int count = write_difference_file(state.map, file_name(state, ".dif").c_str(), state.differences);
+  heap_sort(state.differences, count, sizeof(difference_entry), difference_order);
+  float largest = state.differences[count - 1].value;
+
+  std::string ps_name = file_name(state, ".ps");
+  FILE* ps = create_output_file(ps_name.c_str());
+  write_ps_header(ps, state.map.size, program_name, state.input_name, 0.7 * largest);
+
+  place_vectors(state);
+  heap_sort(state.table.entries, state.table.count, sizeof(vector_entry), place_order);
+  write_ps_borders(ps, state.differences, count);
+  write_tree(state, ps);
+  int status = write_positions(state, ps);
+  write_ps_end(ps, state.map.size);
+  fclose(ps);
+  return status;
+}

@@ -1,0 +1,21 @@
+// One epoch of training: the table reshuffled, then every vector pulls its winning cell and
+// that cell's neighbours towards itself.
+//   shuffle_vectors        for i from count - 1 down to 2: swap entries i and (random mod i)
+//   update_neighbourhood   the up to 3 x 3 cells around (wx, wy) moved towards v by rate a,
+//                          0.6 * a beside the winner and 0.36 * a at the corners
+//   train_epoch            one pass over the table in its order; each vector's update takes
+//                          effect before the next vector's search. row_buffer holds
+//                          map.row_stride floats. A vector with no winning cell (every
+//                          squared distance reaches 3.37e38) is reported through no_winner,
+//                          which does not return.
+#pragma once
+
+#include "mapgen/som_map.h"
+
+struct vector_table;
+struct vector_entry;
+
+void shuffle_vectors(vector_table& table);
+void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a);
+void train_epoch(som_map& map, vector_table& table, float a, float* row_buffer,
+                 void (*no_winner)(const vector_entry&));

@@ -1,0 +1,79 @@
+#include "mapgen/winner_search.h"
+
+#include <cmath>
+
+#include "common/vector_file.h"
+
+typedef float float4 __attribute__((vector_size(16)));
+typedef double double4 __attribute__((vector_size(32)));
+
+constexpr int lanes = 4;
+constexpr int chains = map_block / lanes;
+
+// One block of map_block cells: the sums stay in registers across all components, in chains
+// of four lanes that are independent, so the conversions of one chain overlap the others.
+// The wide instructions are chosen when the program starts.
+__attribute__((target_clones("avx2", "default"))) void row_distances(const som_map& map,
+                                                                     const float* v, int x,
+                                                                     float* out) {
+  const float* row = map.values + static_cast<size_t>(x - 1) * map.row_stride;
+  for (int start = 0; start < map.row_stride; start += map_block) {
+    float4 sum[chains];
+    for (int c = 0; c < chains; ++c) sum[c] = float4{0, 0, 0, 0};
+    const float* cells = row + start;
+    for (int k = 0; k < map.length; ++k, cells += map.plane_size) {
+      float component = v[k];
+      for (int c = 0; c < chains; ++c) {
+        float4 m;
+        __builtin_memcpy(&m, cells + c * lanes, sizeof m);
+        float4 difference = m - component;
+        double4 wide = __builtin_convertvector(difference, double4);
+        double4 total = __builtin_convertvector(sum[c], double4) + wide * wide;
+        sum[c] = __builtin_convertvector(total, float4);
+      }
+    }
+    for (int c = 0; c < chains; ++c) __builtin_memcpy(out + start + c * lanes, &sum[c], 16);
+  }
+}
+
+static float measured(float squared, winner_measure measure) {
+  return measure == winner_measure::squared
+             ? squared
+             : static_cast<float>(sqrt(static_cast<double>(squared)));
+}
+
+winner find_winner(const som_map& map, const float* v, winner_measure measure, int x_first,
+                   int x_last, float* row_buffer) {
+  winner best;
+  for (int x = x_first; x <= x_last; ++x) {
+    row_distances(map, v, x, row_buffer);
+    for (int y = 1; y <= map.size; ++y) {
+      float d = measured(row_buffer[y - 1], measure);
+      if (d < best.distance) best = winner{true, x, y, d};
+    }
+  }
+  return best;
+}
+
+winner find_winner(const som_map& map, const float* v, winner_measure measure, float* row_buffer) {
+  return find_winner(map, v, measure, 1, map.size, row_buffer);
+}
+
+winner earlier_winner(const winner& first, const winner& second) {
+  if (!second.found) return first;
+  if (!first.found) return second;
+  return second.distance < first.distance ? second : first;
+}
+
+winner find_winner_plain(const som_map& map, const float* v, winner_measure measure,
+                         float* cell_buffer) {
+  winner best;
+  for (int x = 1; x <= map.size; ++x) {
+    for (int y = 1; y <= map.size; ++y) {
+      copy_cell(map, x, y, cell_buffer);
+      float d = measured(squared_distance(cell_buffer, v, map.length), measure);
+      if (d < best.distance) best = winner{true, x, y, d};
+    }
+  }
+  return best;
+}
