@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/vector_file.h"
+#include "mapgen/growth.h"
+#include "mapgen/random.h"
+#include "mapgen/som_map.h"
+#include "mapgen/training.h"
+
+static std::string fixed(float value) {
+  char text[64];
+  snprintf(text, sizeof text, "%f", value);
+  return text;
+}
+
+TEST(Generator, FollowsThePortableExample) {
+  seed_random(1);
+  EXPECT_EQ(next_random(), 16838);
+  EXPECT_EQ(next_random(), 5758);
+  EXPECT_EQ(next_random(), 10113);
+}
+
+TEST(Schedule, LearningRateFallsFromNearlyOneToFiveHundredths) {
+  EXPECT_EQ(fixed(learning_rate(1, 100)), "0.990500");
+  EXPECT_EQ(fixed(learning_rate(7, 100)), "0.933500");
+  EXPECT_EQ(fixed(learning_rate(100, 100)), "0.050000");
+  EXPECT_EQ(fixed(learning_rate(1, 1)), "0.050000");
+}
+
+TEST(Schedule, SizesFromTheNumberOfVectors) {
+  EXPECT_EQ(final_map_size(0, 1), 2);
+  EXPECT_EQ(final_map_size(0, 2), 3);
+  EXPECT_EQ(final_map_size(0, 8), 5);
+  EXPECT_EQ(final_map_size(0, 50), 11);
+  EXPECT_EQ(final_map_size(1, 50), 2);
+  EXPECT_EQ(final_map_size(7, 50), 7);
+  EXPECT_EQ(initial_map_size(0, 11, 3), 2);
+  EXPECT_EQ(initial_map_size(0, 11, 1), 11);
+  EXPECT_EQ(initial_map_size(12, 11, 3), 2);
+  EXPECT_EQ(initial_map_size(5, 11, 3), 5);
+}
+
+// The epochs in which a map from initial to final size grows, run as the driver runs them.
+static std::vector<int> growth_epochs(int epochs, int final_size, int initial_size) {
+  std::vector<int> grown;
+  int size = initial_size;
+  for (int e = 1; e <= epochs; ++e) {
+    if (growth_target(e, epochs, final_size, initial_size) > size && size < final_size) {
+      ++size;
+      grown.push_back(e);
+    }
+  }
+  return grown;
+}
+
+TEST(Schedule, GrowthEpochsOfFiftyVectors) {
+  EXPECT_EQ(growth_epochs(100, 11, 2), (std::vector<int>{7, 13, 18, 24, 29, 35, 40, 46, 51}));
+  EXPECT_EQ(growth_target(51, 100, 11, 2), 11);
+}
+
+TEST(Schedule, LargerStartGrowsLateOrNever) {
+  EXPECT_TRUE(growth_epochs(100, 10, 9).empty());
+  for (int e = 1; e <= 100; ++e) EXPECT_LE(growth_target(e, 100, 10, 9), 3);
+}
+
+TEST(Schedule, OneEpochHasTargetTwo) {
+  EXPECT_EQ(growth_target(1, 1, 11, 2), 2);
+  EXPECT_TRUE(growth_epochs(1, 11, 2).empty());
+}
+
+static som_map small_map(int final_size, int size, int length) {
+  return create_map(final_size, size, length, value_bounds{0, 0});
+}
+
+TEST(GrowMap, InterpolatesAlongOneAxis) {
+  som_map map = small_map(4, 2, 1);
+  std::vector<float> scratch(25);
+  for (int y = 1; y <= 2; ++y) {
+    cell_value(map, 1, y, 0) = 3;
+    cell_value(map, 2, y, 0) = 6;
+  }
+  grow_map(map, scratch.data());
+  ASSERT_EQ(map.size, 3);
+  for (int y = 1; y <= 3; ++y) {
+    EXPECT_FLOAT_EQ(cell_value(map, 1, y, 0), 3);  // A
+    EXPECT_FLOAT_EQ(cell_value(map, 2, y, 0), 5);  // A/3 + 2B/3
+    EXPECT_FLOAT_EQ(cell_value(map, 3, y, 0), 6);  // B
+  }
+  for (int x = 1; x <= 3; ++x) {
+    cell_value(map, x, 1, 0) = 4;
+    cell_value(map, x, 2, 0) = 8;
+    cell_value(map, x, 3, 0) = 12;
+  }
+  grow_map(map, scratch.data());
+  ASSERT_EQ(map.size, 4);
+  for (int x = 1; x <= 4; ++x) {
+    EXPECT_FLOAT_EQ(cell_value(map, x, 1, 0), 4);   // A
+    EXPECT_FLOAT_EQ(cell_value(map, x, 2, 0), 7);   // A/4 + 3B/4
+    EXPECT_FLOAT_EQ(cell_value(map, x, 3, 0), 10);  // B/2 + C/2
+    EXPECT_FLOAT_EQ(cell_value(map, x, 4, 0), 12);  // C
+  }
+}
+
+TEST(GrowMap, FourCellsToNine) {
+  som_map map = small_map(3, 2, 2);
+  std::vector<float> scratch(16);
+  const float corners[2][2] = {{1, 3}, {2, 4}};  // [x - 1][y - 1]
+  for (int x = 1; x <= 2; ++x) {
+    for (int y = 1; y <= 2; ++y) {
+      cell_value(map, x, y, 0) = corners[x - 1][y - 1];
+      cell_value(map, x, y, 1) = -corners[x - 1][y - 1];
+    }
+  }
+  grow_map(map, scratch.data());
+  // Corners keep their values; the new middle samples the old map at (5/3, 5/3).
+  EXPECT_FLOAT_EQ(cell_value(map, 1, 1, 0), 1);
+  EXPECT_FLOAT_EQ(cell_value(map, 3, 1, 0), 2);
+  EXPECT_FLOAT_EQ(cell_value(map, 1, 3, 0), 3);
+  EXPECT_FLOAT_EQ(cell_value(map, 3, 3, 0), 4);
+  EXPECT_FLOAT_EQ(cell_value(map, 2, 2, 0), 3);  // (1 + 2*2 + 3*2 + 4*4) / 9
+  EXPECT_FLOAT_EQ(cell_value(map, 2, 1, 0), 1 + 2.0f / 3);
+  EXPECT_FLOAT_EQ(cell_value(map, 1, 2, 0), 1 + 4.0f / 3);
+  EXPECT_FLOAT_EQ(cell_value(map, 2, 2, 1), -3);
+}
+
+TEST(Neighbourhood, CornerAndEdgeFactors) {
+  struct neighbourhood_case {
+    int wx, wy;
+    std::vector<float> expected;  // cells (x, y) with x outer, y inner
+  };
+  const neighbourhood_case cases[] = {
+      {1, 1, {0.5f, 0.3f, 0, 0.3f, 0.18f, 0, 0, 0, 0}},
+      {2, 1, {0.3f, 0.18f, 0, 0.5f, 0.3f, 0, 0.3f, 0.18f, 0}},
+      {2, 2, {0.18f, 0.3f, 0.18f, 0.3f, 0.5f, 0.3f, 0.18f, 0.3f, 0.18f}},
+  };
+  for (const neighbourhood_case& c : cases) {
+    som_map map = small_map(3, 3, 1);
+    const float v[1] = {1};
+    update_neighbourhood(map, c.wx, c.wy, v, 0.5f);
+    int i = 0;
+    for (int x = 1; x <= 3; ++x) {
+      for (int y = 1; y <= 3; ++y, ++i) {
+        EXPECT_FLOAT_EQ(cell_value(map, x, y, 0), c.expected[i])
+            << "winner " << c.wx << "," << c.wy << " cell " << x << "," << y;
+      }
+    }
+  }
+}
+
+static vector_table numbered_table(int count) {
+  vector_table table;
+  for (int i = 0; i < count; ++i) {
+    vector_entry* entry = add_vector(table, std::to_string(i).c_str());
+    entry->ordinal = i;
+  }
+  return table;
+}
+
+TEST(Shuffle, NeverLeavesTheLastEntryAndKeepsShortTables) {
+  for (uint32_t seed = 0; seed < 200; ++seed) {
+    SCOPED_TRACE(seed);
+    seed_random(seed);
+    vector_table three = numbered_table(3);
+    shuffle_vectors(three);
+    EXPECT_NE(three.entries[2].ordinal, 2);  // j runs from 0 to i - 1, never i
+    std::vector<bool> seen(3);
+    for (int i = 0; i < 3; ++i) seen[three.entries[i].ordinal] = true;
+    EXPECT_EQ(seen, std::vector<bool>(3, true));
+  }
+  for (int count : {1, 2}) {
+    vector_table table = numbered_table(count);
+    shuffle_vectors(table);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(table.entries[i].ordinal, i);
+  }
+}
+
+TEST(Shuffle, DrawsOneNumberPerExchange) {
+  seed_random(5);
+  vector_table table = numbered_table(6);
+  shuffle_vectors(table);
+  // Four exchanges (i = 5 down to 2), so the next number is the generator's fifth.
+  int next = next_random();
+  seed_random(5);
+  for (int i = 0; i < 4; ++i) next_random();
+  EXPECT_EQ(next, next_random());
+}
