@@ -12,7 +12,8 @@
 //   getpalette          palette record: colour number -> colour register
 //   setrgbpalette       a colour register on the 0..63 scale
 //   closegraph          leaves graphics mode; a PNG back end writes no file after it
-//   bioskey(0)          waits for a key: the PNG back end writes its file and returns at once
+//   bioskey(0)          waits for a key: the PNG back end writes its file and returns at once,
+//                       graphresult then gives grIOerror when the file could not be written
 // Drawing, (0, 0) top left, y downward, end points and corners inclusive:
 //   getmaxx, getmaxy, getpixel
 //   line, moveto, lineto, arc (degrees counter-clockwise from the positive x axis)
@@ -26,6 +27,7 @@ enum graphics_result {
   grNotDetected = -2,
   grInvalidDriver = -4,
   grError = -11,
+  grIOerror = -12,  // the PNG back end could not write its file
 };
 
 enum { DETECT = 0 };

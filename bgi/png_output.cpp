@@ -1,0 +1,61 @@
+// The PNG back end. The file holds only the header, the pixel rows and the end, so the same
+// picture always gives the same bytes.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "bgi/back_ends.h"
+#include "bgi/screen_state.h"
+
+namespace {
+
+unsigned char intensity(int value) {
+  return static_cast<unsigned char>((value * 255 + 31) / 63);
+}
+
+// The framebuffer as RGB rows, each colour number through its register.
+std::vector<unsigned char> rgb_rows() {
+  std::vector<unsigned char> rgb(static_cast<size_t>(bgi_screen.width) * bgi_screen.height * 3);
+  size_t out = 0;
+  for (unsigned char color : bgi_screen.pixels) {
+    const unsigned char* shown = bgi_screen.registers[register_of(color)];
+    for (int component = 0; component < 3; ++component) rgb[out++] = intensity(shown[component]);
+  }
+  return rgb;
+}
+
+// No object with a destructor may live between setjmp and a longjmp of libpng.
+bool write_rows(FILE* file, png_bytep* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bgi_screen.width),
+               static_cast<png_uint_32>(bgi_screen.height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png_picture(const char* path) {
+  std::vector<unsigned char> rgb = rgb_rows();
+  std::vector<png_bytep> rows(static_cast<size_t>(bgi_screen.height));
+  for (int y = 0; y < bgi_screen.height; ++y) {
+    rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * bgi_screen.width * 3;
+  }
+  FILE* file = fopen(path, "wb");
+  if (!file) return false;
+  bool written = write_rows(file, rows.data());
+  if (fclose(file) != 0) written = false;
+  return written;
+}

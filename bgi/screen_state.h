@@ -1,0 +1,46 @@
+// The state of the graphics layer shared by its files: the framebuffer of colour numbers, the
+// colour registers, the palette record and the drawing state.
+//   bgi_screen        the one screen; its pixels are empty while graphics mode is closed
+//   put_pixel         one pixel in a colour number; the one clipping point of every primitive
+//   register_of       the colour register that a colour number selects
+//   reset_screen      the state after start-up for an adapter of the given size and colours
+//   bgi_result        what graphresult reports next
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "bgi/graphics.h"
+
+struct screen_state {
+  int width = 0;
+  int height = 0;
+  int max_color = 0;
+  std::vector<unsigned char> pixels;  // colour numbers, row by row from the top
+  unsigned char registers[64][3];     // red, green, blue on the 0..63 scale
+  palettetype palette;
+  int color = 0;
+  int fill_pattern = SOLID_FILL;
+  int fill_color = 0;
+  int line_style = SOLID_LINE;
+  int thickness = NORM_WIDTH;
+  int horizontal = LEFT_TEXT;
+  int vertical = TOP_TEXT;
+  int current_x = 0;
+  int current_y = 0;
+};
+
+extern screen_state bgi_screen;
+extern int bgi_result;
+
+inline void put_pixel(int x, int y, int color) {
+  if (x < 0 || y < 0 || x >= bgi_screen.width || y >= bgi_screen.height) return;
+  bgi_screen.pixels[static_cast<size_t>(y) * bgi_screen.width + x] =
+      static_cast<unsigned char>(color);
+}
+
+inline int register_of(int color) {
+  return static_cast<unsigned char>(bgi_screen.palette.colors[color & MAXCOLORS]) & 63;
+}
+
+void reset_screen(int width, int height, int max_color);

@@ -1,0 +1,155 @@
+// Start-up, palette and end of the graphics screen, the choice of adapter and back end, and
+// the key wait.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bgi/back_ends.h"
+#include "bgi/graphics.h"
+#include "bgi/screen_state.h"
+
+const char* bgi_window_title = "";
+
+namespace {
+
+enum class back_end { none, png, window };
+
+struct adapter {
+  const char* name;
+  int driver, mode;
+  int width, height, max_color;
+};
+
+// Driver and mode numbers as the detection reports them.
+const adapter adapters[] = {
+    {"vga", 9, 2, 640, 480, 15},
+    {"ega", 3, 1, 640, 350, 15},
+    {"cga", 1, 4, 640, 200, 1},
+};
+
+back_end shown_by = back_end::none;
+std::string png_path;
+int failure_code = grOk;
+std::string failure_text;  // the detailed text of failure_code
+
+const char* environment(const char* name) {
+  const char* value = getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+const adapter* chosen_adapter() {
+  const char* name = environment("BGI_ADAPTER");
+  if (!name) return &adapters[0];
+  for (const adapter& a : adapters) {
+    if (strcasecmp(name, a.name) == 0) return &a;
+  }
+  return nullptr;
+}
+
+void refuse(int code, std::string text) {
+  bgi_result = code;
+  failure_code = code;
+  failure_text = std::move(text);
+}
+
+}  // namespace
+
+void EGAVGA_driver() {}
+
+int registerbgidriver(void (*driver)()) {
+  return driver == EGAVGA_driver ? 0 : grInvalidDriver;
+}
+
+void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
+  (void)pathtodriver;  // every adapter is built in: no driver file is ever sought
+  if (shown_by != back_end::none) closegraph();
+  const adapter* a = chosen_adapter();
+  if (*graphdriver != DETECT || !a) {
+    refuse(grInvalidDriver, "Invalid device driver (BGI_ADAPTER may be vga, ega or cga)");
+    return;
+  }
+  if (const char* path = environment("BGI_PNG")) {
+    shown_by = back_end::png;
+    png_path = path;
+  } else if (!display_named()) {
+    refuse(grNotDetected,
+           "Graphics hardware not detected (no display; BGI_PNG=FILE.png writes the picture "
+           "to a file)");
+    return;
+  } else {
+    std::string reason;
+    if (!open_window(a->width, a->height, &reason)) {
+      refuse(grNotDetected, "Graphics hardware not detected (" + reason +
+                                "; BGI_PNG=FILE.png writes the picture to a file)");
+      return;
+    }
+    shown_by = back_end::window;
+  }
+  reset_screen(a->width, a->height, a->max_color);
+  *graphdriver = a->driver;
+  *graphmode = a->mode;
+  bgi_result = grOk;
+}
+
+int graphresult() {
+  int result = bgi_result;
+  bgi_result = grOk;
+  return result;
+}
+
+const char* grapherrormsg(int errorcode) {
+  switch (errorcode) {
+    case grOk:
+      return "No error";
+    case grNotDetected:
+    case grInvalidDriver:
+    case grIOerror:
+      if (errorcode == failure_code) return failure_text.c_str();
+      return errorcode == grNotDetected ? "Graphics hardware not detected"
+             : errorcode == grIOerror   ? "Graphics I/O error"
+                                        : "Invalid device driver";
+    case grError:
+      return "Graphics error";
+    default:
+      return "Unknown graphics error";
+  }
+}
+
+int getmaxcolor() {
+  return bgi_screen.max_color;
+}
+
+void getpalette(palettetype* palette) {
+  *palette = bgi_screen.palette;
+}
+
+void setrgbpalette(int colornum, int red, int green, int blue) {
+  if (colornum < 0 || colornum > 63) {
+    bgi_result = grError;
+    return;
+  }
+  bgi_screen.registers[colornum][0] = static_cast<unsigned char>(red & 63);
+  bgi_screen.registers[colornum][1] = static_cast<unsigned char>(green & 63);
+  bgi_screen.registers[colornum][2] = static_cast<unsigned char>(blue & 63);
+}
+
+void closegraph() {
+  if (shown_by == back_end::window) close_window();
+  shown_by = back_end::none;
+  bgi_screen.width = 0;
+  bgi_screen.height = 0;
+  bgi_screen.pixels.clear();
+}
+
+// Command 0 waits for a key. The PNG back end writes its picture then and returns at once.
+int bioskey(int cmd) {
+  if (cmd != 0) return 0;
+  if (shown_by == back_end::window) return wait_in_window();
+  if (shown_by == back_end::png) {
+    if (!write_png_picture(png_path.c_str())) {
+      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + png_path);
+    }
+    return 0x1C0D;  // Enter
+  }
+  return 0;
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "bgi/bgi_fixture.h"
+#include "bgi/graphics.h"
+
+using pixels = std::vector<std::pair<int, int>>;
+using TextTest = BgiTest;
+
+namespace {
+
+pixels shifted(const pixels& from, int dx, int dy) {
+  pixels to;
+  for (auto [x, y] : from) to.emplace_back(x + dx, y + dy);
+  return to;
+}
+
+}  // namespace
+
+TEST_F(TextTest, WidthIsEightPixelsACharacter) {
+  struct {
+    const char* text;
+    int width;
+  } cases[] = {
+      {"", 0},
+      {"cat", 24},
+      {"      ", 48},
+      {"caf\xC3\xA9", 32},               // UTF-8: é is one character
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 16},  // two characters of three bytes
+      {"caf\xE9", 32},                   // Latin-1 byte
+      {"\xC3(", 16},                     // not UTF-8: each byte a character
+      {"\xED\xA0\x80", 24},              // an encoded surrogate is not UTF-8
+      {"\xC0\xAF", 16},                  // nor is an overlong form
+  };
+  for (const auto& c : cases) EXPECT_EQ(textwidth(c.text), c.width) << c.text;
+}
+
+TEST_F(TextTest, NineJustificationsAroundTheReferencePoint) {
+  outtextxy(0, 0, "Hi");
+  pixels reference = lit_pixels();  // left and top: the text's cells span x 0..15, y 0..7
+  ASSERT_FALSE(reference.empty());
+  struct {
+    int horizontal, vertical, left, top;
+  } cases[] = {
+      {LEFT_TEXT, TOP_TEXT, 100, 50},     {CENTER_TEXT, TOP_TEXT, 92, 50},
+      {RIGHT_TEXT, TOP_TEXT, 84, 50},     {LEFT_TEXT, CENTER_TEXT, 100, 46},
+      {CENTER_TEXT, CENTER_TEXT, 92, 46}, {RIGHT_TEXT, CENTER_TEXT, 84, 46},
+      {LEFT_TEXT, BOTTOM_TEXT, 100, 42},  {CENTER_TEXT, BOTTOM_TEXT, 92, 42},
+      {RIGHT_TEXT, BOTTOM_TEXT, 84, 42},
+  };
+  for (const auto& c : cases) {
+    open_screen("");
+    settextjustify(c.horizontal, c.vertical);
+    outtextxy(100, 50, "Hi");
+    EXPECT_EQ(lit_pixels(), shifted(reference, c.left, c.top))
+        << "justification " << c.horizontal << ", " << c.vertical;
+  }
+}
+
+TEST_F(TextTest, RefusedJustificationKeepsTheOldOne) {
+  settextjustify(RIGHT_TEXT, CENTER_TEXT);
+  settextjustify(3, TOP_TEXT);
+  EXPECT_EQ(graphresult(), grError);
+  settextjustify(LEFT_TEXT, -1);
+  EXPECT_EQ(graphresult(), grError);
+  outtextxy(100, 50, "A");
+  for (auto [x, y] : lit_pixels()) {
+    EXPECT_TRUE(x >= 92 && x < 100 && y >= 46 && y < 54) << x << "," << y;
+  }
+}
+
+TEST_F(TextTest, TextIsDrawnInTheDrawingColour) {
+  setcolor(6);
+  outtextxy(0, 0, "W");
+  pixels lit = lit_pixels();
+  ASSERT_FALSE(lit.empty());
+  for (auto [x, y] : lit) EXPECT_EQ(getpixel(x, y), 6);
+}
+
+// The picture of one character drawn at the top left corner.
+pixels drawn(const char* text) {
+  closegraph();
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, nullptr);
+  outtextxy(0, 0, text);
+  return lit_pixels();
+}
+
+TEST_F(TextTest, EveryPrintableCharacterHasItsOwnGlyph) {
+  std::set<pixels> seen;
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    char text[2] = {static_cast<char>(c), 0};
+    pixels glyph = drawn(text);
+    EXPECT_FALSE(glyph.empty()) << text;
+    EXPECT_TRUE(seen.insert(glyph).second) << text << " looks like another character";
+    for (auto [x, y] : glyph) EXPECT_TRUE(x < 8 && y < 8) << text;
+  }
+  EXPECT_TRUE(drawn(" ").empty());
+}
+
+TEST_F(TextTest, MissingCharactersShowThePlaceholder) {
+  pixels placeholder = drawn("\xE2\x98\xBA");
+  EXPECT_FALSE(placeholder.empty());
+  EXPECT_EQ(drawn("\x01"), placeholder);
+  EXPECT_EQ(drawn("\xF0\x9F\x98\x80"), placeholder);  // U+1F600
+  EXPECT_EQ(drawn("a\xE2\x98\xBA"), [&] {
+    pixels both = drawn("a");
+    for (auto p : shifted(placeholder, 8, 0)) both.push_back(p);
+    std::sort(both.begin(), both.end(), [](auto a, auto b) {
+      return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    return both;
+  }());
+}
