@@ -1,0 +1,387 @@
+// Runs the built mapgen on small vector files with a fixed seed.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+struct run {
+  std::string dir;
+  program_result result;
+  std::string file(const std::string& extension) const {
+    return read_file(dir + "/out" + extension);
+  }
+  bool has(const std::string& extension) const { return file_exists(dir + "/out" + extension); }
+};
+
+// mapgen in a fresh directory on the given vector file text, output base name "out".
+run mapgen(const std::string& vectors, std::vector<std::string> options,
+           const std::string& seed = "7") {
+  run r;
+  r.dir = make_temp_dir();
+  write_file(r.dir + "/in.vec", vectors);
+  program_call call;
+  call.args = {"-i", "in.vec", "-o", "out"};
+  call.args.insert(call.args.end(), options.begin(), options.end());
+  call.env = {"MAPGEN_SEED=" + seed};
+  call.directory = r.dir;
+  r.result = run_program(PROGRAM_PATH, call);
+  return r;
+}
+
+void expect_renders(const run& r) {
+  EXPECT_EQ(render_postscript(r.dir + "/out.ps"), "");
+}
+
+// Fifty vectors of two values spread over a square.
+std::string fifty_vectors() {
+  std::string text = "2\n";
+  for (int i = 0; i < 50; ++i) {
+    text += "v" + std::to_string(i) + "\n" + std::to_string(i % 7) + "\n" +
+            std::to_string(i / 7 * 1.5) + "\n";
+  }
+  return text;
+}
+
+const char identical[] = "2\nc\n1.5\n1.5\na\n1.5\n1.5\nb\n1.5\n1.5\n";
+
+TEST(MapgenRun, EpochLinesOfFiftyVectors) {
+  run r = mapgen(fifty_vectors(), {"-q"});
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  EXPECT_EQ(r.result.out, "");
+  const char* expected =
+      "Mapsize: 11x11\nVectorlength: 2\nNumber of vectors: 50\nNumber of epochs: 100\n"
+      "epoch: 1\tmap: 2x2\talfa: 0.990500\n"
+      "epoch: 7\tmap: 3x3\talfa: 0.933500\n"
+      "epoch: 10\tmap: 3x3\talfa: 0.905000\n"
+      "epoch: 13\tmap: 4x4\talfa: 0.876500\n"
+      "epoch: 18\tmap: 5x5\talfa: 0.829000\n"
+      "epoch: 20\tmap: 5x5\talfa: 0.810000\n"
+      "epoch: 24\tmap: 6x6\talfa: 0.772000\n"
+      "epoch: 29\tmap: 7x7\talfa: 0.724500\n"
+      "epoch: 30\tmap: 7x7\talfa: 0.715000\n"
+      "epoch: 35\tmap: 8x8\talfa: 0.667500\n"
+      "epoch: 40\tmap: 9x9\talfa: 0.620000\n"
+      "epoch: 46\tmap: 10x10\talfa: 0.563000\n"
+      "epoch: 50\tmap: 10x10\talfa: 0.525000\n"
+      "epoch: 51\tmap: 11x11\talfa: 0.515500\n"
+      "epoch: 60\tmap: 11x11\talfa: 0.430000\n"
+      "epoch: 70\tmap: 11x11\talfa: 0.335000\n"
+      "epoch: 80\tmap: 11x11\talfa: 0.240000\n"
+      "epoch: 90\tmap: 11x11\talfa: 0.145000\n"
+      "epoch: 100\tmap: 11x11\talfa: 0.050000\n";
+  std::string log = r.file(".log");
+  ASSERT_GE(log.size(), strlen(expected));
+  EXPECT_EQ(log.substr(0, strlen(expected)), expected);
+  std::vector<std::string> rest = lines_of(log.substr(strlen(expected)));
+  ASSERT_GE(rest.size(), 2u);
+  EXPECT_TRUE(std::regex_match(rest[0], std::regex("Badness: [0-9]+\\.[0-9]{6}")));
+  EXPECT_TRUE(std::regex_match(rest[1], std::regex("Worst:   [0-9]+\\.[0-9]{6} \\(v[0-9]+\\)")));
+  for (size_t i = 2; i < rest.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(rest[i], std::regex("v[0-9]+ == v[0-9]+"))) << rest[i];
+  }
+  EXPECT_EQ(r.result.status == 2, rest.size() > 2);
+  expect_renders(r);
+
+  // The same seed gives the same run.
+  run again = mapgen(fifty_vectors(), {"-q"});
+  EXPECT_EQ(again.file(".map"), r.file(".map"));
+  EXPECT_EQ(again.file(".top"), r.file(".top"));
+}
+
+TEST(MapgenRun, FileLayoutsOfAFiftyVectorMap) {
+  run r = mapgen(fifty_vectors(), {"-q", "-e", "30"});
+  ASSERT_LE(r.result.status, 2) << r.result.err;
+  int n = 11;
+  std::vector<std::string> map = lines_of(r.file(".map"));
+  ASSERT_EQ(map.size(), 5u + n * n * 3);
+  EXPECT_EQ(
+      std::vector<std::string>(map.begin(), map.begin() + 5),
+      (std::vector<std::string>{"# Mapsize", "\t11", "# Vectorlength", "\t2", "# Mapvectors"}));
+  size_t line = 5;
+  for (int x = 1; x <= n; ++x) {
+    for (int y = 1; y <= n; ++y) {
+      EXPECT_EQ(map[line++], "# X: " + std::to_string(x) + "  Y: " + std::to_string(y));
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(std::regex_match(map[line++], std::regex("\t-?[0-9]+\\.[0-9]{6}")));
+      }
+    }
+  }
+  std::vector<std::string> dif = lines_of(r.file(".dif"));
+  ASSERT_EQ(dif.size(), 3u + 2 * n * (n - 1));
+  EXPECT_EQ(dif[0], "# Mapsize");
+  EXPECT_EQ(dif[1], "11");
+  EXPECT_EQ(dif[2], "# Differences");
+  std::vector<std::string> pairs;
+  for (int y = 1; y <= n; ++y) {
+    for (int x = 1; x < n; ++x) {
+      pairs.push_back(std::to_string(x) + "," + std::to_string(y) + " - " + std::to_string(x + 1) +
+                      "," + std::to_string(y));
+    }
+  }
+  for (int x = 1; x <= n; ++x) {
+    for (int y = 1; y < n; ++y) {
+      pairs.push_back(std::to_string(x) + "," + std::to_string(y) + " - " + std::to_string(x) +
+                      "," + std::to_string(y + 1));
+    }
+  }
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(dif[3 + i], std::regex("[0-9]+\\.[0-9]{6}\t# " + pairs[i])))
+        << dif[3 + i];
+  }
+  std::vector<std::string> top = lines_of(r.file(".top"));
+  ASSERT_EQ(top.size(), 53u);
+  EXPECT_EQ(top[0], "# Mapsize");
+  EXPECT_EQ(top[1], "11");
+  EXPECT_EQ(top[2], "# Positions");
+  std::regex position("( {7}[1-9]| {6}1[01]){2}\tv[0-9]+");
+  for (size_t i = 3; i < top.size(); ++i) EXPECT_TRUE(std::regex_match(top[i], position)) << top[i];
+  std::regex link("([0-9]+ ){4}[0-9]+\\.[0-9]{6}");
+  std::vector<std::string> spn = lines_of(r.file(".spn"));
+  EXPECT_FALSE(spn.empty());
+  for (const std::string& l : spn) EXPECT_TRUE(std::regex_match(l, link)) << l;
+  // The PostScript link block repeats the spanning-tree lines.
+  std::string ps = r.file(".ps");
+  std::string block = "{\n";
+  for (const std::string& l : spn) block += l + " l\n";
+  EXPECT_NE(ps.find(block + "}\n/linkmax "), std::string::npos);
+  EXPECT_EQ(ps.substr(0, 36), "%!PS\n%%BoundingBox: 100 100 430 430\n");
+  EXPECT_EQ(ps.substr(ps.size() - 17), "\n11 box\nshowpage\n");
+  expect_renders(r);
+}
+
+// Identical vectors: the map is the vector everywhere, so every file is known exactly.
+TEST(MapgenRun, IdenticalVectorsShareOneCell) {
+  run r = mapgen(identical, {"-m", "2", "-e", "0"});
+  EXPECT_EQ(r.result.status, 2);
+  EXPECT_EQ(r.result.err, "");
+  const char* report = "Badness: 0.000000\nWorst:   0.000000 (c)\n";
+  EXPECT_EQ(r.result.out,
+            std::string("Mapsize: 2x2\nVectorlength: 2\nNumber of vectors: 3\nNumber of epochs: 0\n"
+                        "\a\n") +
+                report + "Creating minimal spanning tree\na == b\nb == c\n");
+  EXPECT_EQ(
+      r.file(".log"),
+      std::string("Mapsize: 2x2\nVectorlength: 2\nNumber of vectors: 3\nNumber of epochs: 0\n") +
+          report + "a == b\nb == c\n");
+  std::string cell = "\t1.500000\n\t1.500000\n";
+  EXPECT_EQ(r.file(".map"), "# Mapsize\n\t2\n# Vectorlength\n\t2\n# Mapvectors\n# X: 1  Y: 1\n" +
+                                cell + "# X: 1  Y: 2\n" + cell + "# X: 2  Y: 1\n" + cell +
+                                "# X: 2  Y: 2\n" + cell);
+  EXPECT_EQ(r.file(".dif"),
+            "# Mapsize\n2\n# Differences\n0.000000\t# 1,1 - 2,1\n0.000000\t# 1,2 - 2,2\n"
+            "0.000000\t# 1,1 - 1,2\n0.000000\t# 2,1 - 2,2\n");
+  EXPECT_EQ(r.file(".spn"), "");
+  EXPECT_EQ(r.file(".top"),
+            "# Mapsize\n2\n# Positions\n       1       1\ta\n       1       1\tb\n"
+            "       1       1\tc\n");
+  std::string ps = r.file(".ps");
+  EXPECT_EQ(ps.substr(0, ps.find("/X0")),
+            "%!PS\n%%BoundingBox: 100 100 160 160\n%%Creator: mapgen, part of the vector tools\n"
+            "%%Title: in.vec\n%%EndComments\n\n");
+  // The borders in heap order (equal keys), then no link. Every difference is 0: the grey divisor
+  // and linkmax are written as 1.
+  EXPECT_NE(ps.find("  SHOW_GRAY {\n    1.000000 div\n"), std::string::npos);
+  size_t prolog_end = ps.find("2 div\ndef\n\n");
+  ASSERT_NE(prolog_end, std::string::npos);
+  EXPECT_EQ(ps.substr(prolog_end + 11),
+            "1 2 0.000000 r\n1 1 0.000000 u\n2 1 0.000000 u\n1 1 0.000000 r\n"
+            "{\n}\n/linkmax 1.000000 def\nexec\n1 1 (a) n\n1 1 (b) n\n1 1 (c) n\n"
+            "\n2 box\nshowpage\n");
+  expect_renders(r);
+}
+
+TEST(MapgenRun, TwoVectorsGiveOneLink) {
+  run r = mapgen("1\nlow\n0\nhigh\n10\n", {"-q"});
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  std::vector<std::string> top = lines_of(r.file(".top"));
+  ASSERT_EQ(top.size(), 5u);
+  auto cell = [](const std::string& line) {
+    return std::to_string(std::stoi(line.substr(0, 8))) + " " +
+           std::to_string(std::stoi(line.substr(8, 8)));
+  };
+  std::string first = cell(top[3]), second = cell(top[4]);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(r.file(".spn"), first + " " + second + " 10.000000\n");
+  std::string ps = r.file(".ps");
+  EXPECT_NE(
+      ps.find("{\n" + first + " " + second + " 10.000000 l\n}\n/linkmax 10.000000 def\nexec\n"),
+      std::string::npos);
+  expect_renders(r);
+}
+
+TEST(MapgenRun, OneVector) {
+  run r = mapgen("3\nsolo\n1\n2\n3\n", {});
+  EXPECT_EQ(r.result.status, 0) << r.result.err;
+  EXPECT_EQ(r.file(".spn"), "");
+  EXPECT_TRUE(std::regex_match(r.file(".top"),
+                               std::regex("# Mapsize\n2\n# Positions\n( {7}[12]){2}\tsolo\n")));
+  EXPECT_NE(r.file(".ps").find("{\n}\n/linkmax 1.000000 def\nexec\n"), std::string::npos);
+  expect_renders(r);
+}
+
+TEST(MapgenRun, QuietWritesNothingOnTheScreen) {
+  run r = mapgen(identical, {"-q", "-e", "3"});
+  EXPECT_EQ(r.result.status, 2);
+  EXPECT_EQ(r.result.out, "");
+  EXPECT_NE(r.file(".log").find("a == b\nb == c\n"), std::string::npos);
+}
+
+TEST(MapgenRun, ProgressLinesOverwriteEachOther) {
+  run r = mapgen(fifty_vectors(), {"-e", "2"});
+  EXPECT_NE(r.result.out.find("Number of epochs: 2\n epoch: 1  map: 2x2  alfa: 0.525000\r"
+                              " epoch: 2  map: 3x3  alfa: 0.050000\r\a\nBadness: "),
+            std::string::npos)
+      << r.result.out;
+}
+
+// One epoch: E div 2 is 0; the target is 2, so the map keeps its start size.
+TEST(MapgenRun, OneEpoch) {
+  run r = mapgen(fifty_vectors(), {"-q", "-e", "1"});
+  ASSERT_LE(r.result.status, 2) << r.result.err;
+  EXPECT_NE(r.file(".log").find("Number of epochs: 1\nepoch: 1\tmap: 2x2\talfa: 0.050000\nBadness"),
+            std::string::npos);
+  expect_renders(r);
+}
+
+TEST(MapgenRun, EpochLinesOfTwentyFiveEpochs) {
+  run r = mapgen(fifty_vectors(), {"-q", "-e", "25"});
+  std::string epochs;
+  for (const std::string& line : lines_of(r.file(".log"))) {
+    if (line.rfind("epoch: ", 0) == 0) epochs += line.substr(7, line.find('\t') - 7) + " ";
+  }
+  // Every second epoch, the first and the last, and the growth epochs 3, 5, 7, 9, 11, 13.
+  EXPECT_EQ(epochs, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 16 18 20 22 24 25 ");
+}
+
+TEST(MapgenRun, TitleCannotAddLines) {
+  run r;
+  r.dir = make_temp_dir();
+  write_file(r.dir + "/a\nshowpage\n.vec", identical);
+  program_call call;
+  call.args = {"-q", "-i", "a\nshowpage\n.vec", "-o", "out"};
+  call.env = {"MAPGEN_SEED=1"};
+  call.directory = r.dir;
+  r.result = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(r.result.status, 2) << r.result.err;
+  std::vector<std::string> ps = lines_of(r.file(".ps"));
+  ASSERT_GT(ps.size(), 5u);
+  EXPECT_EQ(ps[3].rfind("%%Title: a", 0), 0u);
+  EXPECT_EQ(ps[4], "%%EndComments");
+  expect_renders(r);
+}
+
+TEST(MapgenRun, LargeMapWorks) {
+  run r = mapgen(fifty_vectors(), {"-q", "-m", "100", "-s", "100", "-e", "1"});
+  ASSERT_LE(r.result.status, 2) << r.result.err;
+  EXPECT_EQ(lines_of(r.file(".map")).size(), 5u + 100 * 100 * 3);
+  EXPECT_EQ(lines_of(r.file(".dif")).size(), 3u + 2 * 100 * 99);
+  expect_renders(r);
+}
+
+// A failing step of the output stage leaves the files before it complete.
+TEST(MapgenRun, OutputErrorKeepsWhatWasWritten) {
+  run r;
+  r.dir = make_temp_dir();
+  write_file(r.dir + "/in.vec", identical);
+  ASSERT_EQ(run_program("/bin/mkdir", {r.dir + "/out.spn"}).status, 0);
+  program_call call;
+  call.args = {"-q", "-i", "in.vec", "-o", "out", "-m", "2"};
+  call.env = {"MAPGEN_SEED=1"};
+  call.directory = r.dir;
+  r.result = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_EQ(r.result.err, "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden\n\n");
+  EXPECT_EQ(lines_of(r.file(".map")).size(), 5u + 4 * 3);
+  EXPECT_EQ(lines_of(r.file(".dif")).size(), 7u);
+  std::string ps = r.file(".ps");
+  EXPECT_EQ(ps.substr(ps.size() - 11), "0.000000 r\n");  // the last border line
+  EXPECT_NE(r.file(".log").find("Badness: 0.000000\nWorst:   0.000000 ("), std::string::npos);
+}
+
+struct error_case {
+  std::vector<std::string> args;
+  std::string vectors;  // written as in.vec when not empty
+  std::string message;  // after "Error mapgen: "
+};
+
+TEST(MapgenErrors, ReportsAndLeavesNoFiles) {
+  const error_case cases[] = {
+      {{"-i", "in.vec", "-x"}, "", "Invalid option '-x'"},
+      {{"-i", "in.vec", "-"}, "", "Invalid option '-'"},
+      {{"in.vec"}, "", "Invalid parameter \"in.vec\""},
+      {{"-o", "out", "-i"}, "", "Missing argument for \"-i\""},
+      {{"-i", "in.vec", "-m", "big"}, "", "Wrong mapsize"},
+      {{"-i", "in.vec", "-s", "-e"}, "", "Wrong initial mapsize"},
+      {{"-i", "in.vec", "-e", "x"}, "", "Wrong number of epochs"},
+      {{"-i", "in.vec", "-o", "out.txt"}, "", "No file extension allowed: \"out.txt\""},
+      {{"-i", "in.vec", "-o", "dir/"}, "", "Missing file name: \"dir/\""},
+      {{"-i", "in.vec", "-o", "dir/.."}, "", "Missing file name: \"dir/..\""},
+      {{"-o", "out"}, "", "Naam input-file ontbreekt"},
+      {{"-i", "none.vec"}, "", "Bestand \"none.vec\" niet gevonden"},
+      {{"-i", "in.vec"}, "# only a comment\n", "Unexpected end of file in \"in.vec\""},
+      {{"-i", "in.vec"}, "\n# length\nsize\n", "file \"in.vec\", line 3\nVectorsize expected"},
+      {{"-i", "in.vec"},
+       "2\nabc\n1\n\n# note\nword\n",
+       "file \"in.vec\", line 6\nMissing value for vector 'abc'"},
+      {{"-i", "in.vec"}, "2\nabc\n1\n", "Unexpected end of file in \"in.vec\""},
+      {{"-i", "in.vec"},
+       "2\nabc\n1\nnan\n",
+       "file \"in.vec\", line 4\nMissing value for vector 'abc'"},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string dir = make_temp_dir();
+    if (!c.vectors.empty()) write_file(dir + "/in.vec", c.vectors);
+    program_call call;
+    call.args = c.args;
+    call.directory = dir;
+    program_result result = run_program(PROGRAM_PATH, call);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "\nError mapgen: " + c.message + "\n\n");
+    EXPECT_FALSE(file_exists(dir + "/koh_out.log"));
+    EXPECT_FALSE(file_exists(dir + "/out.log"));
+  }
+}
+
+TEST(MapgenErrors, UsageWithoutArguments) {
+  program_call call;
+  call.argv0 = "/usr/local/bin/MapGen.exe";
+  program_result result = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "\nKohonen Map Generator\nMet minimal spanning tree en zichtbare cluster-grenzen\n"
+            "Part of the vector tools\n\nSyntax: MapGen -i string [-o string]\n"
+            "\t[-m int] [-s int] [-e int] [-q]\n\n-i: invoer-bestand\n"
+            "-o: naam zonder extensie voor uitvoer-bestanden\n-m: grootte van de kaart\n"
+            "-s: begin-grootte van de kaart\n-e: aantal epochs\n-q: quiet\n\n");
+}
+
+TEST(MapgenErrors, DefaultBaseNameAndLastOptionWins) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/in.vec", identical);
+  program_call call;
+  call.args = {"-q", "-iother.vec", "-i", "in.vec", "-m", "5", "-m3", "-e", "0"};
+  call.env = {"MAPGEN_SEED=3"};
+  call.directory = dir;
+  program_result result = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(read_file(dir + "/koh_out.log").substr(0, 13), "Mapsize: 3x3\n");
+  EXPECT_EQ(render_postscript(dir + "/koh_out.ps"), "");
+}
+
+}  // namespace
