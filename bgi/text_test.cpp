@@ -101,6 +101,20 @@ TEST_F(TextTest, EveryPrintableCharacterHasItsOwnGlyph) {
   EXPECT_TRUE(drawn(" ").empty());
 }
 
+TEST_F(TextTest, LatinLettersReadAlikeFromUtf8AndLatin1) {
+  pixels placeholder = drawn("\xE2\x98\xBA");  // U+263A, not in the font
+  EXPECT_FALSE(placeholder.empty());
+  std::set<pixels> seen;
+  for (int c = 0xC0; c <= 0xFF; ++c) {
+    char latin1[2] = {static_cast<char>(c), 0};
+    char utf8[3] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0};
+    pixels glyph = drawn(latin1);
+    EXPECT_EQ(drawn(utf8), glyph) << c;
+    EXPECT_NE(glyph, placeholder) << c;
+    EXPECT_TRUE(seen.insert(glyph).second) << c << " looks like another letter";
+  }
+}
+
 TEST_F(TextTest, MissingCharactersShowThePlaceholder) {
   pixels placeholder = drawn("\xE2\x98\xBA");
   EXPECT_FALSE(placeholder.empty());
