@@ -54,6 +54,16 @@ TEST(LineReader, LongLinesAreReadWhole) {
   EXPECT_EQ(read_all(text, comment_rule::whole_line), expected);
 }
 
+// A NUL byte ends the text of its line, in a line within one buffer fill and in one that spans
+// several; the next line still starts after the newline.
+TEST(LineReader, NulByteEndsTheLineText) {
+  using namespace std::string_literals;
+  std::string long_line(150000, 'y');
+  std::string text = "a\0b \n\0x\n c d\n"s + long_line + "\0z\nlast\0"s;
+  lines expected{{1, "a"}, {3, "c d"}, {4, long_line}, {5, "last"}};
+  EXPECT_EQ(read_all(text, comment_rule::whole_line), expected);
+}
+
 TEST(LineReader, RewindStartsAgainAtLineOne) {
   std::string text = "#c\n7\n8\n";
   FILE* stream = fmemopen(text.data(), text.size(), "r");

@@ -1,8 +1,11 @@
 #include "common/numbers.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +52,92 @@ static size_t plain_decimal_length(const char* text) {
   return static_cast<size_t>(p - text);
 }
 
+// A plain decimal number read as digits and a power of ten. False for every other form, and
+// for more than 19 significant digits or an exponent beyond the range kept.
+struct decimal_parts {
+  uint64_t digits = 0;  // the significant digits as an integer
+  int exponent = 0;     // the power of ten that scales them
+  bool negative = false;
+};
+
+static bool split_decimal(const char* text, decimal_parts* parts) {
+  const char* p = text;
+  parts->negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  // Leading zeros are not significant: they are skipped before the digits are counted.
+  const char* start = p;
+  while (*p == '0') ++p;
+  uint64_t digits = 0;
+  const char* significant_start = p;
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) digits = digits * 10 + d;
+  ptrdiff_t significant = p - significant_start, count = p - start, fraction = 0;
+  if (*p == '.') {
+    const char* fraction_start = ++p;
+    if (digits == 0) {
+      while (*p == '0') ++p;
+    }
+    significant_start = p;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) {
+      digits = digits * 10 + d;
+    }
+    significant += p - significant_start;
+    fraction = p - fraction_start;
+    count += fraction;
+  }
+  if (count == 0 || significant > 19) return false;
+  int exponent = 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    bool negative_exponent = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    if (*q >= '0' && *q <= '9') {
+      for (; *q >= '0' && *q <= '9'; ++q) {
+        if (exponent > 9999) return false;
+        exponent = exponent * 10 + (*q - '0');
+      }
+      if (negative_exponent) exponent = -exponent;
+      p = q;
+    }
+  }
+  if (*p == 'x' || *p == 'X') return false;  // "0x..." is hexadecimal
+  if (fraction > 9999) return false;
+  parts->digits = digits;
+  parts->exponent = exponent - static_cast<int>(fraction);
+  return true;
+}
+
+// The exact quotient or product of two exactly representable numbers is correctly rounded,
+// which is the C library's result: digits up to 2^24 (float) or 2^53 (double) and a power of
+// ten up to 10^10 or 10^22 are exact. This holds only where the arithmetic is done in the
+// type itself.
+template <typename T>
+static bool exact_decimal(const decimal_parts& parts, T* value) {
+  static constexpr T powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr bool is_float = sizeof(T) == sizeof(float);
+  constexpr uint64_t max_digits = is_float ? uint64_t{1} << 24 : uint64_t{1} << 53;
+  constexpr int max_power = is_float ? 10 : 22;
+#if FLT_EVAL_METHOD != 0
+  return false;
+#endif
+  if (parts.digits > max_digits || parts.exponent < -max_power || parts.exponent > max_power) {
+    return false;
+  }
+  T result = static_cast<T>(parts.digits);
+  if (parts.exponent < 0) {
+    result = result / powers[-parts.exponent];
+  } else {
+    result = result * powers[parts.exponent];
+  }
+  *value = parts.negative ? -result : result;
+  return true;
+}
+
 template <typename T>
 static bool fast_decimal(const char* text, T* value) {
+  decimal_parts parts;
+  if (split_decimal(text, &parts) && exact_decimal(parts, value)) return true;
   const char* p = text;
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
@@ -76,7 +163,75 @@ double parse_atof(const char* text) {
   return strtod(start, nullptr);
 }
 
+static const char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The six decimals of a fraction below 10^6, and the integer part before them.
+static char* write_fixed_digits(uint64_t whole, uint32_t millionths, char* out) {
+  char integer[20];
+  char* start = integer + sizeof integer;
+  do {
+    *--start = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  size_t length = static_cast<size_t>(integer + sizeof integer - start);
+  memcpy(out, start, length);
+  out += length;
+  *out++ = '.';
+  uint32_t high = millionths / 10000, middle = millionths / 100 % 100, low = millionths % 100;
+  memcpy(out, digit_pairs + 2 * high, 2);
+  memcpy(out + 2, digit_pairs + 2 * middle, 2);
+  memcpy(out + 4, digit_pairs + 2 * low, 2);
+  return out + 6;
+}
+
+// "%f" of a finite value below 2^53 in magnitude, done exactly in integers: the value is
+// mantissa * 2^-shift, and its millionths are rounded half to even, as printf rounds.
+static bool exact_fixed(double value, char* out, size_t* length) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  bool negative = bits >> 63;
+  int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biased >= 1075 + 1) return false;  // 2^53 and beyond, infinities and NaN
+  int shift = 1074;
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    shift = 1075 - biased;
+  }
+  uint64_t whole = 0;
+  unsigned __int128 scaled;  // the fractional part times 10^6, still over 2^shift
+  if (shift <= 0) {
+    whole = mantissa << -shift;
+    scaled = 0;
+  } else if (shift < 64) {
+    whole = mantissa >> shift;
+    scaled = static_cast<unsigned __int128>(mantissa & ((uint64_t{1} << shift) - 1)) * 1000000;
+  } else {
+    scaled = static_cast<unsigned __int128>(mantissa) * 1000000;
+  }
+  uint64_t millionths = 0;
+  if (shift > 0 && shift < 128) {
+    millionths = static_cast<uint64_t>(scaled >> shift);
+    unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (millionths & 1))) ++millionths;
+    if (millionths == 1000000) millionths = 0, ++whole;
+  }
+  // A shift of 128 or more leaves less than 2^-55: it rounds to 0.
+  char* p = out;
+  if (negative) *p++ = '-';
+  p = write_fixed_digits(whole, static_cast<uint32_t>(millionths), p);
+  *p = '\0';
+  *length = static_cast<size_t>(p - out);
+  return true;
+}
+
 size_t format_fixed(double value, char* out) {
+  size_t length;
+  if (exact_fixed(value, out, &length)) return length;
   auto [end, error] = std::to_chars(out, out + 319, value, std::chars_format::fixed, 6);
   if (error != std::errc()) return static_cast<size_t>(snprintf(out, 320, "%f", value));
   *end = '\0';

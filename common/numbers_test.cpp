@@ -80,3 +80,98 @@ TEST(FormatFixed, SameTextAsPrintf) {
     ASSERT_EQ(length, strlen(expected));
   }
 }
+
+// The plain decimal forms of data files, where the exact fast paths decide: leading zeros,
+// many digits, exponents at the edges of the exact ranges.
+TEST(ScanFloat, PlainDecimalsAsTheCLibrary) {
+  std::vector<std::string> texts = {"0",
+                                    "-0.0",
+                                    "000",
+                                    "00012.5000",
+                                    "0.000000001",
+                                    "-0.000123",
+                                    "16777216",
+                                    "16777217",
+                                    "16777217.0",
+                                    "9007199254740993",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "0.00000000000000000001234567890123456789",
+                                    "1e10",
+                                    "1e11",
+                                    "3e22",
+                                    "3e23",
+                                    "1.5e-10",
+                                    "1.5e-11",
+                                    "1e-22",
+                                    "1e-23",
+                                    "4.5e+3",
+                                    "7.e2",
+                                    "-.25",
+                                    "1e+",
+                                    "2e-x",
+                                    "9.999999e-1",
+                                    "123456789e-28"};
+  std::mt19937 random(2024);
+  printf("seed 2024\n");
+  std::uniform_int_distribution<int> digit(0, 9), count(1, 21), exponent(-30, 30), sign(0, 2);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text = sign(random) == 0 ? "-" : "";
+    int before = count(random) % 8, after = count(random);
+    for (int k = 0; k < before; ++k) text += static_cast<char>('0' + digit(random));
+    text += '.';
+    for (int k = 0; k < after; ++k) text += static_cast<char>('0' + digit(random));
+    if (i % 3 == 0) text += "e" + std::to_string(exponent(random));
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    float expected = -77, actual = -77;
+    bool ok = sscanf(text.c_str(), "%f", &expected) == 1;
+    ASSERT_EQ(scan_float(text.c_str(), &actual), ok) << text;
+    if (ok) {
+      ASSERT_EQ(std::memcmp(&expected, &actual, sizeof(float)), 0) << text;
+    }
+    double expected_double = strtod(text.c_str(), nullptr),
+           actual_double = parse_atof(text.c_str());
+    ASSERT_EQ(std::memcmp(&expected_double, &actual_double, sizeof(double)), 0) << text;
+  }
+}
+
+// Exact halfway cases (k / 2^n with n above 6 digits' worth), values just below 2^53 and
+// beyond it, negatives that round to zero, subnormals, and random doubles of every size.
+TEST(FormatFixed, RoundsLikePrintfAtEveryMagnitude) {
+  std::vector<double> values = {0.0078125,
+                                0.0234375,
+                                1.0000005,
+                                2.5e-7,
+                                -1e-9,
+                                -0.0000005,
+                                0.9999995,
+                                9.9999995,
+                                4503599627370495.5,
+                                9007199254740991.0,
+                                9007199254740992.0,
+                                9007199254740993.0,
+                                1e300,
+                                4.9e-324,
+                                -2.2250738585072014e-308};
+  for (int n = 1; n <= 30; ++n) {
+    for (int k = 1; k < 64; k += 2) values.push_back(std::ldexp(k, -n));
+  }
+  std::mt19937_64 random(99);
+  printf("seed 99\n");
+  for (int i = 0; i < 200000; ++i) {
+    uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(std::ldexp(static_cast<double>(bits >> 11), -static_cast<int>(i % 120)));
+  }
+  for (double v : values) {
+    char expected[400], actual[400];
+    snprintf(expected, sizeof expected, "%f", v);
+    size_t length = format_fixed(v, actual);
+    ASSERT_STREQ(actual, expected) << std::hexfloat << v;
+    ASSERT_EQ(length, strlen(expected));
+  }
+}
