@@ -1,0 +1,299 @@
+// End-to-end tests: the built program on small vector files, its picture read back from the
+// PNG file that BGI_PNG names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bgi/font.h"
+#include "clusterview/cluster_matrix.h"
+#include "clusterview/dendrogram_geometry.h"
+#include "clusterview/difference_matrix.h"
+#include "common/vector_file.h"
+#include "tests/support/picture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+const rgb white = register_rgb(63, 63, 63);
+const rgb black = register_rgb(0, 0, 0);
+
+struct run {
+  program_result result;
+  picture image;
+  std::string png;
+};
+
+std::string temp_directory() {
+  static std::string directory = make_temp_dir();
+  return directory;
+}
+
+std::string vector_file(const std::string& name, const std::string& contents) {
+  std::string path = temp_directory() + "/" + name;
+  write_file(path, contents);
+  return path;
+}
+
+run clusterview(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+  static int counter;
+  run r;
+  r.png = temp_directory() + "/picture" + std::to_string(counter++) + ".png";
+  env.insert(env.begin(), "BGI_PNG=" + r.png);
+  program_call call;
+  call.args = args;
+  call.env = env;
+  r.result = run_program(PROGRAM_PATH, call);
+  if (file_exists(r.png)) r.image = read_png(r.png);
+  return r;
+}
+
+// One-component vectors, one per label.
+std::string one_component_file(const std::vector<std::pair<std::string, float>>& vectors) {
+  std::string text = "1\n";
+  for (const auto& [label, value] : vectors) {
+    text += label + "\n" + std::to_string(value) + "\n";
+  }
+  return text;
+}
+
+using pixel_set = std::set<std::pair<int, int>>;
+
+// Axis-parallel lines with inclusive end points.
+pixel_set pixels_of(const std::vector<std::vector<int>>& lines) {
+  pixel_set pixels;
+  for (const auto& l : lines) {
+    for (int x = std::min(l[0], l[2]); x <= std::max(l[0], l[2]); ++x) {
+      for (int y = std::min(l[1], l[3]); y <= std::max(l[1], l[3]); ++y) pixels.insert({x, y});
+    }
+  }
+  return pixels;
+}
+
+// A label as the 8x8 font draws it, right-justified to x = right and centred on y: its last
+// column at right - 1, its rows from y - 4 to y + 3.
+void add_label(pixel_set& pixels, int right, int y, const std::string& label) {
+  int left = right - 8 * static_cast<int>(label.size());
+  for (unsigned char c : label) {
+    const font_glyph* glyph = &placeholder_glyph;
+    for (int g = 0; g < font_glyph_count; ++g) {
+      if (font_glyphs[g].code == c) glyph = &font_glyphs[g];
+    }
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        if (glyph->rows[row][column] == '#') pixels.insert({left + column, y - 4 + row});
+      }
+    }
+    left += 8;
+  }
+}
+
+// Every pixel of the picture is white exactly where a label or a line is expected, black
+// elsewhere.
+void expect_picture(const picture& image, const pixel_set& expected) {
+  int wrong = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      rgb want = expected.count({x, y}) ? white : black;
+      if (image.at(x, y) != want && ++wrong <= 10) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") should be "
+                      << (want == white ? "white" : "black");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A C D B after sorting (A and C closest, then C and D, B far): labels of 5, 2, 1 and 4
+// characters, so the label column is 5 * 8 + 4 = 44 pixels wide.
+const std::string four_vectors =
+    one_component_file({{"alpha", 0}, {"bravo", 10}, {"c", 1}, {"dd", 3}});
+
+TEST(ClusterviewProgram, ConsoleText) {
+  std::string one = vector_file("one.vec", one_component_file({{"solo", 3}}));
+  std::string five = vector_file(
+      "five.vec", one_component_file({{"a", 0}, {"b", 10}, {"c", 1}, {"d", 3}, {"e", 7}}));
+  struct {
+    std::string file, out;
+  } cases[] = {
+      {one, "Calculating Sums of Square Differences.\nSorting\n"},
+      {five, "Calculating Sums of Square Differences.....\nSorting....\n"},
+  };
+  for (const auto& c : cases) {
+    run r = clusterview({c.file});
+    EXPECT_EQ(r.result.status, 0) << c.file;
+    EXPECT_EQ(r.result.out, c.out);
+    EXPECT_EQ(r.result.err, "");
+    EXPECT_GT(r.image.width, 0) << "no picture";
+  }
+}
+
+// Rows at 23, 70, 117, 164 (H = 479 / 10 = 47); x scale 595 / 49. Merges: A C at 1
+// (x = 56), with D at 4 (x = 92; A C at row 0.5, y = 47), with B at 49 (x = 639; row 1.25,
+// y = 82). The labels, in the sorted order alpha, c, dd, bravo, end at x = 40, four pixels left
+// of the leaves' branches.
+TEST(ClusterviewProgram, DrawsLabelsAndTreeAtTheirPixelPositions) {
+  run r = clusterview({vector_file("four.vec", four_vectors)});
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  ASSERT_EQ(r.image.width, 640);
+  ASSERT_EQ(r.image.height, 480);
+  pixel_set expected = pixels_of({{44, 23, 56, 23},
+                                  {56, 23, 56, 70},
+                                  {56, 70, 44, 70},
+                                  {56, 47, 92, 47},
+                                  {92, 47, 92, 117},
+                                  {92, 117, 44, 117},
+                                  {92, 82, 639, 82},
+                                  {639, 82, 639, 164},
+                                  {639, 164, 44, 164}});
+  add_label(expected, 40, 23, "alpha");
+  add_label(expected, 40, 70, "c");
+  add_label(expected, 40, 117, "dd");
+  add_label(expected, 40, 164, "bravo");
+  expect_picture(r.image, expected);
+}
+
+// With every merge distance 0 the joints stand at the right edge; with one vector there is
+// only the label.
+TEST(ClusterviewProgram, TreesWithoutAScale) {
+  run same =
+      clusterview({vector_file("same.vec", one_component_file({{"x", 2}, {"y", 2}, {"z", 2}}))});
+  ASSERT_EQ(same.result.status, 0) << same.result.err;
+  // W = 12; rows 23, 70, 117; x y joined at row 0.5 (y = 47), then with z.
+  pixel_set expected = pixels_of({{12, 23, 639, 23},
+                                  {639, 23, 639, 70},
+                                  {639, 70, 12, 70},
+                                  {639, 47, 639, 117},
+                                  {639, 117, 12, 117}});
+  add_label(expected, 8, 23, "x");
+  add_label(expected, 8, 70, "y");
+  add_label(expected, 8, 117, "z");
+  expect_picture(same.image, expected);
+
+  run one = clusterview({vector_file("solo.vec", one_component_file({{"solo", 3}}))});
+  ASSERT_EQ(one.result.status, 0) << one.result.err;
+  pixel_set label;
+  add_label(label, 32, 23, "solo");
+  expect_picture(one.image, label);
+}
+
+// The picture of a real file holds exactly the labels and lines that the clustering passes and the
+// geometry give, and the last joint stands at the right edge.
+TEST(ClusterviewProgram, AnimalsTreeAsComputed) {
+  std::string path = std::string(TEST_DATA_DIR) + "/animals.vec";
+  run r = clusterview({path});
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  EXPECT_EQ(r.result.out, "Calculating Sums of Square Differences" + std::string(16, '.') +
+                              "\nSorting" + std::string(15, '.') + "\n");
+
+  vector_table table;
+  table.layout = table_layout::references;
+  load_vector_file(table, path.c_str(), {comment_rule::whole_line, "%s"});
+  clustering_storage storage = allocate_matrix(table.count);
+  fill_difference_matrix(table, storage.difference_matrix, nullptr);
+  clustering_result tree = cluster_matrix(storage.difference_matrix, table.count);
+  ASSERT_TRUE(tree.complete);
+  dendrogram_geometry geometry = make_dendrogram_geometry(8 * longest_label_length(table), 639, 479,
+                                                          table.count, tree.largest_merge_distance);
+  std::vector<std::vector<int>> lines;
+  for (const merge_record& merge : tree.merges) {
+    pixel_line three[3];
+    merge_lines(geometry, merge, three);
+    for (const pixel_line& l : three) lines.push_back({l.from.x, l.from.y, l.to.x, l.to.y});
+  }
+  EXPECT_EQ(lines.back()[0], 639);  // the third line of the last merge starts at its joint
+  pixel_set expected = pixels_of(lines);
+  for (int i = 0; i < table.count; ++i) {
+    pixel_point at = label_point(geometry, i);
+    add_label(expected, at.x, at.y, table.refs[tree.leaf_order[i]]->label);
+  }
+  expect_picture(r.image, expected);
+}
+
+// Any screen that opens serves: on two colours the tree is drawn in colour 1.
+TEST(ClusterviewProgram, DrawsOnATwoColourScreen) {
+  run r = clusterview({vector_file("cga.vec", four_vectors)}, {"BGI_ADAPTER=cga"});
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
+  ASSERT_EQ(r.image.height, 200);
+  // H = 199 / 10 = 19: B's row at y = 66; the last joint at the right edge.
+  EXPECT_EQ(r.image.at(639, 66), white);
+  EXPECT_EQ(r.image.at(638, 50), black);
+}
+
+TEST(ClusterviewProgram, Errors) {
+  const std::string usage =
+      "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: clusterv file\n";
+  std::string good = vector_file("good.vec", four_vectors);
+  struct {
+    std::string what;
+    std::vector<std::string> args;
+    std::string err;  // %s stands for the first argument
+    std::string out;
+  } cases[] = {
+      {"no argument", {}, usage, ""},
+      {"two arguments", {good, good}, usage, ""},
+      {"missing file",
+       {temp_directory() + "/none.vec"},
+       "\nError clusterv: Bestand \"%s\" niet gevonden\n\n",
+       ""},
+      {"empty file",
+       {vector_file("empty.vec", "# nothing\n")},
+       "\nError clusterv: Unexpected end of file in \"%s\"\n\n",
+       ""},
+      {"no vector length",
+       {vector_file("size.vec", "size\n")},
+       "\nError clusterv: file \"%s\", line 1\nVectorsize expected\n\n",
+       ""},
+      {"vector length 0",
+       {vector_file("zero.vec", "0\na\n")},
+       "\nError clusterv: file \"%s\", line 1\nVectorsize must be at least 1\n\n",
+       ""},
+      {"no vectors",
+       {vector_file("novec.vec", "2\n")},
+       "\nError clusterv: file \"%s\"\nNo vectors\n\n",
+       ""},
+      {"missing value",
+       {vector_file("word.vec", "2\na\n1\nword\n")},
+       "\nError clusterv: file \"%s\", line 4\nMissing value for vector 'a'\n\n",
+       ""},
+      {"not finite",
+       {vector_file("nan.vec", "1\na\nnan\n")},
+       "\nError clusterv: file \"%s\", line 3\nMissing value for vector 'a'\n\n",
+       ""},
+      {"ends inside a vector",
+       {vector_file("short.vec", "2\na\n1\n2\nb\n3\n")},
+       "\nError clusterv: Unexpected end of file in \"%s\"\n\n",
+       ""},
+      {"too far apart",
+       {vector_file("far.vec", "1\na\n3e38\nb\n-3e38\n")},
+       "\nError clusterv: file \"%s\"\nVectors too far apart: sum of squared differences of "
+       "3.37e38 or more\n\n",
+       "Calculating Sums of Square Differences..\nSorting."},
+  };
+  for (const auto& c : cases) {
+    run r = clusterview(c.args);
+    std::string err = c.err;
+    if (size_t at = err.find("%s"); at != std::string::npos) err.replace(at, 2, c.args[0]);
+    EXPECT_EQ(r.result.status, 1) << c.what;
+    EXPECT_EQ(r.result.err, err) << c.what;
+    EXPECT_EQ(r.result.out, c.out) << c.what;
+    EXPECT_FALSE(file_exists(r.png)) << c.what << ": the screen should not have opened";
+  }
+}
+
+// Without a screen the start-up report comes after the console text, and nothing is drawn.
+TEST(ClusterviewProgram, ScreenRefused) {
+  run r = clusterview({vector_file("refused.vec", four_vectors)},
+                      {"-BGI_PNG", "-DISPLAY", "-WAYLAND_DISPLAY"});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_EQ(r.result.out, "Calculating Sums of Square Differences....\nSorting...\n");
+  EXPECT_EQ(r.result.err,
+            "\nError clusterv: Graphics hardware not detected (no display; BGI_PNG=FILE.png "
+            "writes the picture to a file)\n\nEnvironment variable BGI can be used to point to\n"
+            "directory where graphic driver files are to be found\n\n");
+}
+
+}  // namespace
