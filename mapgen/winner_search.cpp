@@ -4,6 +4,8 @@
 
 #include "common/vector_file.h"
 
+#include <immintrin.h>
+
 typedef float float4 __attribute__((vector_size(16)));
 typedef double double4 __attribute__((vector_size(32)));
 
@@ -11,11 +13,8 @@ constexpr int lanes = 4;
 constexpr int chains = map_block / lanes;
 
 // One block of map_block cells: the sums stay in registers across all components, in chains
-// of four lanes that are independent, so the conversions of one chain overlap the others.
-// The wide instructions are chosen when the program starts.
-__attribute__((target_clones("avx2", "default"))) void row_distances(const som_map& map,
-                                                                     const float* v, int x,
-                                                                     float* out) {
+// of four lanes that are independent, so that the conversions of one chain overlap the others.
+static void row_distances_generic(const som_map& map, const float* v, int x, float* out) {
   const float* row = map.values + static_cast<size_t>(x - 1) * map.row_stride;
   for (int start = 0; start < map.row_stride; start += map_block) {
     float4 sum[chains];
@@ -26,14 +25,46 @@ __attribute__((target_clones("avx2", "default"))) void row_distances(const som_m
       for (int c = 0; c < chains; ++c) {
         float4 m;
         __builtin_memcpy(&m, cells + c * lanes, sizeof m);
-        float4 difference = m - component;
-        double4 wide = __builtin_convertvector(difference, double4);
+        double4 wide = __builtin_convertvector(m - component, double4);
         double4 total = __builtin_convertvector(sum[c], double4) + wide * wide;
         sum[c] = __builtin_convertvector(total, float4);
       }
     }
     for (int c = 0; c < chains; ++c) __builtin_memcpy(out + start + c * lanes, &sum[c], 16);
   }
+}
+
+// The same steps in AVX: four floats widened to four doubles in one instruction.
+__attribute__((target("avx2"))) static void row_distances_avx2(const som_map& map, const float* v,
+                                                               int x, float* out) {
+  const float* row = map.values + static_cast<size_t>(x - 1) * map.row_stride;
+  for (int start = 0; start < map.row_stride; start += map_block) {
+    __m128 sum[chains];
+    for (int c = 0; c < chains; ++c) sum[c] = _mm_setzero_ps();
+    const float* cells = row + start;
+    for (int k = 0; k < map.length; ++k, cells += map.plane_size) {
+      __m128 component = _mm_set1_ps(v[k]);
+      for (int c = 0; c < chains; ++c) {
+        __m256d wide = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(cells + c * lanes), component));
+        __m256d total = _mm256_add_pd(_mm256_cvtps_pd(sum[c]), _mm256_mul_pd(wide, wide));
+        sum[c] = _mm256_cvtpd_ps(total);
+      }
+    }
+    for (int c = 0; c < chains; ++c) _mm_storeu_ps(out + start + c * lanes, sum[c]);
+  }
+}
+
+// The wide instructions are chosen when the program starts, so the binary runs on any x86-64.
+static void (*const row_kernel)(const som_map&, const float*, int,
+                                float*) = __builtin_cpu_supports("avx2") ? row_distances_avx2
+                                                                         : row_distances_generic;
+
+void row_distances(const som_map& map, const float* v, int x, float* out) {
+  row_kernel(map, v, x, out);
+}
+
+void row_distances_portable(const som_map& map, const float* v, int x, float* out) {
+  row_distances_generic(map, v, x, out);
 }
 
 static float measured(float squared, winner_measure measure) {

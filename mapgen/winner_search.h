@@ -3,7 +3,9 @@
 // vector: each cell's sum runs in component order, the difference rounded to float, the square
 // and the addition in double, the sum rounded to float at every step.
 //   row_distances      squared distances of v to cells (x, 1) .. (x, size) into out, which holds
-//                      map.row_stride floats (the padding cells are computed too)
+//                      map.row_stride floats (the padding cells are computed too); AVX2
+//                      instructions where the processor has them
+//   row_distances_portable  the same without AVX2, for the tests
 //   find_winner        the winning cell among the rows x_first .. x_last: the smallest distance
 //                      below 3.37e38, ties to the first cell in x-outer, y-inner order;
 //                      rooted compares float(sqrt(distance)) instead. Ranges of rows can be
@@ -23,6 +25,7 @@ struct winner {
 };
 
 void row_distances(const som_map& map, const float* v, int x, float* out);
+void row_distances_portable(const som_map& map, const float* v, int x, float* out);
 winner find_winner(const som_map& map, const float* v, winner_measure measure, int x_first,
                    int x_last, float* row_buffer);
 winner find_winner(const som_map& map, const float* v, winner_measure measure, float* row_buffer);

@@ -43,14 +43,16 @@ TEST(WinnerSearch, BitIdenticalToThePlainLoop) {
         }
       }
     }
-    std::vector<float> v(length), cell(length), row(map.row_stride);
+    std::vector<float> v(length), cell(length), row(map.row_stride), portable(map.row_stride);
     for (int k = 0; k < length; ++k) v[k] = random() % 3 == 0 ? cell_value(map, 1, 1, k) : real();
     for (int x = 1; x <= size; ++x) {
       row_distances(map, v.data(), x, row.data());
+      row_distances_portable(map, v.data(), x, portable.data());
       for (int y = 1; y <= size; ++y) {
         copy_cell(map, x, y, cell.data());
-        ASSERT_EQ(bits(row[y - 1]), bits(squared_distance(cell.data(), v.data(), length)))
-            << "cell " << x << "," << y << " round " << round;
+        uint32_t plain = bits(squared_distance(cell.data(), v.data(), length));
+        ASSERT_EQ(bits(row[y - 1]), plain) << "cell " << x << "," << y << " round " << round;
+        ASSERT_EQ(bits(portable[y - 1]), plain) << "cell " << x << "," << y << " round " << round;
       }
     }
     for (winner_measure measure : {winner_measure::squared, winner_measure::rooted}) {
