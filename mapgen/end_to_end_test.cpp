@@ -385,3 +385,22 @@ TEST(MapgenErrors, DefaultBaseNameAndLastOptionWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Distances beyond the float range end with a report instead of a wrong picture or a hang.
+TEST(MapgenErrors, OverflowingDistances) {
+  run r = mapgen("1\nbig\n3e38\nsmall\n-3e38\n", {"-q"});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_EQ(r.result.err,
+            "\nError mapgen: No winning cell for vector 'big': every distance reaches 3.37e38\n\n");
+  EXPECT_EQ(r.file(".log").substr(0, 12), "Mapsize: 3x3");  // the log was already begun
+  run tree = mapgen("1\nzero\n0\nfar\n2e19\n", {"-q", "-e", "0"});
+  EXPECT_EQ(tree.result.status, 1);
+  EXPECT_EQ(
+      tree.result.err,
+      "\nError mapgen: Distances between the vectors of \"in.vec\" overflow a 32-bit float\n\n");
+  EXPECT_EQ(tree.file(".spn"), "");
+}
+
+}  // namespace
