@@ -60,31 +60,34 @@ struct decimal_parts {
   bool negative = false;
 };
 
+// Significant digits of the digit run from text to end: those after the leading zeros.
+static ptrdiff_t significant_digits(const char* text, const char* end) {
+  while (text < end && (*text == '0' || *text == '.')) ++text;
+  ptrdiff_t count = 0;
+  for (; text < end; ++text) count += *text != '.';
+  return count;
+}
+
 static bool split_decimal(const char* text, decimal_parts* parts) {
   const char* p = text;
   parts->negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  // Leading zeros are not significant: they are skipped before the digits are counted.
+  p += *p == '-' || *p == '+';
+  // Up to 19 digits fit an unsigned 64-bit integer whatever they are; a longer run is counted
+  // again without its leading zeros.
   const char* start = p;
-  while (*p == '0') ++p;
   uint64_t digits = 0;
-  const char* significant_start = p;
   for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) digits = digits * 10 + d;
-  ptrdiff_t significant = p - significant_start, count = p - start, fraction = 0;
+  ptrdiff_t count = p - start, fraction = 0;
   if (*p == '.') {
     const char* fraction_start = ++p;
-    if (digits == 0) {
-      while (*p == '0') ++p;
-    }
-    significant_start = p;
     for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) {
       digits = digits * 10 + d;
     }
-    significant += p - significant_start;
     fraction = p - fraction_start;
     count += fraction;
   }
-  if (count == 0 || significant > 19) return false;
+  if (count == 0) return false;
+  if (count > 19 && significant_digits(start, p) > 19) return false;
   int exponent = 0;
   if (*p == 'e' || *p == 'E') {
     const char* q = p + 1;
