@@ -130,7 +130,9 @@ TEST(MapviewPicture, BorderColoursFollowTheirShareOfTheLargestDifference) {
   std::vector<float> values = {22.0f, 15.5f, 14.5f, 7.9f,  1.1f,  0.9f,   // block R
                                3.5f,  5.2f,  9.5f,  11.2f, 12.7f, 0.0f};  // block U
   std::vector<int> colours = {15, 15, 14, 7, 1, 0, 3, 5, 9, 11, 12, 0};
-  view v = run_mapview({{"m.DIF", difference_file(3, values)}, {"m.TOP", positions_file(3, "")}});
+  // Lines after the last value are not read.
+  view v = run_mapview({{"m.DIF", difference_file(3, values) + "99\nnot a number\n"},
+                        {"m.TOP", positions_file(3, "")}});
   ASSERT_EQ(v.result.status, 0) << v.result.err;
   size_t k = 0;
   for (int y = 1; y <= 3; ++y) {
