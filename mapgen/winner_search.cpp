@@ -54,10 +54,16 @@ __attribute__((target("avx2"))) static void row_distances_avx2(const som_map& ma
   }
 }
 
+using row_function = void (*)(const som_map&, const float*, int, float*);
+
 // The wide instructions are chosen when the program starts, so the binary runs on any x86-64.
-static void (*const row_kernel)(const som_map&, const float*, int,
-                                float*) = __builtin_cpu_supports("avx2") ? row_distances_avx2
-                                                                         : row_distances_generic;
+// The processor's features may be asked before the library's own constructor has read them.
+static row_function pick_row_kernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? row_distances_avx2 : row_distances_generic;
+}
+
+static const row_function row_kernel = pick_row_kernel();
 
 void row_distances(const som_map& map, const float* v, int x, float* out) {
   row_kernel(map, v, x, out);
