@@ -1,5 +1,7 @@
 #include "vecps/vecps.h"
 
+#include <cstdio>
+
 #include "common/diagnostics.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
@@ -19,7 +21,6 @@ static const char vecps_usage[] =
 // The second pass. The first pass found every value line there and a number, so no report
 // can interrupt the page (unless the file is changed while it is read).
 static void write_vectors(line_reader& reader, int length, const value_scale& scale) {
-  read_data_line(reader, false);  // the vector length line
   while (read_data_line(reader, false)) {
     start_vector(reader.line);
     for (int k = 0; k < length; ++k) {
@@ -36,10 +37,15 @@ int run_vecps(int argc, char** argv) {
   chart_options options = read_command_line(argc, argv);
   line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found"}};
   open_data_file(reader, options.file_name);
+  // The file is read twice; a pipe would give an empty second pass under a full header.
+  if (ftell(reader.stream) < 0) {
+    error_exit("File \"%s\" cannot be read twice (it cannot be rewound)", options.file_name);
+  }
   vector_measure measure = measure_vectors(reader, options.scale);
   fix_bounds(options.scale);
   report_scaling(options.scale);
   rewind_data_file(reader);
+  read_data_line(reader, false);  // the vector length line, already known
   write_page_start(measure, options.file_name, options.circles);
   write_vectors(reader, measure.length, options.scale);
   write_page_end();

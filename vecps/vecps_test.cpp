@@ -381,4 +381,19 @@ TEST_F(Vecps, WriteErrorIsReported) {
                        error_report("Write error on the standard output"));
 }
 
+TEST_F(Vecps, PipeIsRefusedBeforeThePage) {
+  write("small.vec", small_file);
+  program_call call;
+  call.args = {"-c", "cd '" + dir + "' && cat small.vec | '" + PROGRAM_PATH + "' -i /dev/stdin"};
+  program_result r = run_program("/bin/sh", call);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, error_report("File \"/dev/stdin\" cannot be read twice (it cannot be rewound)"));
+  // Redirected from a file, the standard input can be read twice.
+  call.args = {"-c", "cd '" + dir + "' && '" + PROGRAM_PATH + "' -i /dev/stdin < small.vec"};
+  r = run_program("/bin/sh", call);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, page("672 165", "/dev/stdin", false, small_vectors));
+}
+
 }  // namespace
