@@ -390,3 +390,25 @@ TEST(MapviewPicture, ShowsTheMapThatMapgenTrained) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapviewErrors, NoScreenAtAllGivesTheStartUpReport) {
+  std::string dir = make_temp_dir();
+  program_call call;
+  call.args = {dir + "/m"};
+  call.env = {"-BGI_PNG", "-DISPLAY", "-WAYLAND_DISPLAY", "-BGI"};
+  program_result r = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(r.status, 1);
+  const std::string head = "\nError MAPVIEW: ";
+  const std::string tail =
+      "\n\nEnvironment variable BGI can be used to point to\n"
+      "directory where graphic driver files are to be found\n\n";
+  ASSERT_GT(r.err.size(), head.size() + tail.size()) << r.err;
+  EXPECT_EQ(r.err.substr(0, head.size()), head);
+  EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+  // The screen never opened, so no file was looked for.
+  EXPECT_EQ(r.err.find("m.DIF"), std::string::npos);
+}
+
+}  // namespace
