@@ -34,23 +34,44 @@ static void row_distances_generic(const som_map& map, const float* v, int x, flo
   }
 }
 
-// The same steps in AVX: four floats widened to four doubles in one instruction.
+// The same steps in AVX: four floats widened to four doubles in one instruction. A block of
+// `chain_count` chains of four cells starts at `cells`.
+template <int chain_count>
+__attribute__((target("avx2"), always_inline)) inline void block_avx2(const som_map& map,
+                                                                      const float* v,
+                                                                      const float* cells,
+                                                                      float* out) {
+  __m128 sum[chain_count];
+  for (int c = 0; c < chain_count; ++c) sum[c] = _mm_setzero_ps();
+  for (int k = 0; k < map.length; ++k, cells += map.plane_size) {
+    __m128 component = _mm_set1_ps(v[k]);
+    for (int c = 0; c < chain_count; ++c) {
+      __m256d wide = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(cells + c * lanes), component));
+      __m256d total = _mm256_add_pd(_mm256_cvtps_pd(sum[c]), _mm256_mul_pd(wide, wide));
+      sum[c] = _mm256_cvtpd_ps(total);
+    }
+  }
+  for (int c = 0; c < chain_count; ++c) _mm_storeu_ps(out + c * lanes, sum[c]);
+}
+
+// Whole blocks of map_block cells, then the rest of the row's cells in use in a smaller block,
+// so that a small map does not pay for its padding.
 __attribute__((target("avx2"))) static void row_distances_avx2(const som_map& map, const float* v,
                                                                int x, float* out) {
   const float* row = map.values + static_cast<size_t>(x - 1) * map.row_stride;
-  for (int start = 0; start < map.row_stride; start += map_block) {
-    __m128 sum[chains];
-    for (int c = 0; c < chains; ++c) sum[c] = _mm_setzero_ps();
-    const float* cells = row + start;
-    for (int k = 0; k < map.length; ++k, cells += map.plane_size) {
-      __m128 component = _mm_set1_ps(v[k]);
-      for (int c = 0; c < chains; ++c) {
-        __m256d wide = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(cells + c * lanes), component));
-        __m256d total = _mm256_add_pd(_mm256_cvtps_pd(sum[c]), _mm256_mul_pd(wide, wide));
-        sum[c] = _mm256_cvtpd_ps(total);
-      }
-    }
-    for (int c = 0; c < chains; ++c) _mm_storeu_ps(out + start + c * lanes, sum[c]);
+  int start = 0;
+  for (; start + map_block <= map.size; start += map_block) {
+    block_avx2<chains>(map, v, row + start, out + start);
+  }
+  int rest = map.size - start;
+  if (rest > 16) {
+    block_avx2<chains>(map, v, row + start, out + start);
+  } else if (rest > 8) {
+    block_avx2<4>(map, v, row + start, out + start);
+  } else if (rest > 4) {
+    block_avx2<2>(map, v, row + start, out + start);
+  } else if (rest > 0) {
+    block_avx2<1>(map, v, row + start, out + start);
   }
 }
 

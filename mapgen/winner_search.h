@@ -3,7 +3,7 @@
 // vector: each cell's sum runs in component order, the difference rounded to float, the square
 // and the addition in double, the sum rounded to float at every step.
 //   row_distances      squared distances of v to cells (x, 1) .. (x, size) into out, which holds
-//                      map.row_stride floats (the padding cells are computed too); AVX2
+//                      map.row_stride floats (some padding cells are computed too); AVX2
 //                      instructions where the processor has them
 //   row_distances_portable  the same without AVX2, for the tests
 //   find_winner        the winning cell among the rows x_first .. x_last: the smallest distance
