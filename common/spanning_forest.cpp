@@ -1,0 +1,155 @@
+#include "common/spanning_forest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/allocation.h"
+#include "common/vector_block.h"
+
+namespace {
+
+// The vectors outside the tree, packed into the first `active` slots: a slot holds a vector,
+// its closest tree vector so far (parent, -1 for none) and that edge's distance.
+struct prim_state {
+  const float* const* values;
+  edge_measure measure;
+  vector_block block;
+  int active;
+  int* vertex;
+  int* parent;
+  float* key;
+  // A squared distance above bound[s] cannot give slot s a better edge: for the rooted
+  // measure the key's squared distance widened by 2^-19, which keeps every root above it
+  // apart from the key by more than a rounding step.
+  float* bound;
+  float* distances;
+  int joined;  // the vector that joined the tree last
+  int parts;
+  int* best;  // per part: its best slot, -1 for none
+};
+
+bool slot_edge_before(const prim_state& s, int a, int b) {
+  forest_edge ea{s.key[a], std::min(s.parent[a], s.vertex[a]), std::max(s.parent[a], s.vertex[a])};
+  forest_edge eb{s.key[b], std::min(s.parent[b], s.vertex[b]), std::max(s.parent[b], s.vertex[b])};
+  return edge_before(ea, eb);
+}
+
+float key_bound(edge_measure measure, float squared) {
+  if (measure == edge_measure::squared) return squared;
+  return static_cast<float>(static_cast<double>(squared) * (1 + 0x1p-19));
+}
+
+// The slots of one part: distances to the vector that joined last, better edges taken, the
+// part's best slot noted.
+void update_part(void* context, int part) {
+  prim_state& s = *static_cast<prim_state*>(context);
+  int per_part = (s.active / s.parts + block_lanes - 1) / block_lanes * block_lanes;
+  int first = std::min(s.active, part * per_part);
+  int last = part == s.parts - 1 ? s.active : std::min(s.active, first + per_part);
+  block_distances(s.block, s.values[s.joined], first, last, s.distances);
+  int u = s.joined;
+  int best = -1;
+  float best_key = 0;
+  for (int slot = first; slot < last; ++slot) {
+    float squared = s.distances[slot];
+    if (squared <= s.bound[slot]) {
+      float d = s.measure == edge_measure::rooted ? rooted_distance(squared) : squared;
+      int v = s.vertex[slot];
+      forest_edge candidate{d, std::min(u, v), std::max(u, v)};
+      bool better;
+      if (s.parent[slot] < 0) {
+        better = d < no_edge_distance;
+      } else {
+        int p = s.parent[slot];
+        better = edge_before(candidate, forest_edge{s.key[slot], std::min(p, v), std::max(p, v)});
+      }
+      if (better) {
+        s.key[slot] = d;
+        s.parent[slot] = u;
+        s.bound[slot] = key_bound(s.measure, squared);
+      }
+    }
+    if (s.parent[slot] < 0) continue;
+    if (best >= 0 && s.key[slot] > best_key) continue;
+    if (best < 0 || slot_edge_before(s, slot, best)) {
+      best = slot;
+      best_key = s.key[slot];
+    }
+  }
+  s.best[part] = best;
+}
+
+void remove_slot(prim_state& s, int slot) {
+  int last = --s.active;
+  if (slot == last) return;
+  move_block_vector(s.block, last, slot);
+  s.vertex[slot] = s.vertex[last];
+  s.parent[slot] = s.parent[last];
+  s.key[slot] = s.key[last];
+  s.bound[slot] = s.bound[last];
+}
+
+void join(prim_state& s, int slot, FILE* progress) {
+  s.joined = s.vertex[slot];
+  remove_slot(s, slot);
+  if (progress) {
+    fputc('.', progress);
+    fflush(progress);
+  }
+}
+
+// Few slots are not worth a thread: a part gets at least this many.
+constexpr int slots_per_part = 2048;
+
+}  // namespace
+
+int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
+                    worker_team& team, forest_edge* edges, FILE* progress) {
+  if (count <= 0) return 0;
+  prim_state s;
+  s.values = values;
+  s.measure = measure;
+  s.block = make_vector_block(count, length);
+  size_t n = static_cast<size_t>(count);
+  s.vertex = checked_array<int>(n);
+  s.parent = checked_array<int>(n);
+  s.key = checked_array<float>(n);
+  s.bound = checked_array<float>(n);
+  s.distances = checked_array<float>(s.block.stride);
+  s.best = checked_array<int>(static_cast<size_t>(team.size));
+  for (int v = 0; v < count; ++v) {
+    set_block_vector(s.block, v, values[v]);
+    s.vertex[v] = v;
+    s.parent[v] = -1;
+    s.key[v] = no_edge_distance;
+    s.bound[v] = INFINITY;
+  }
+  s.active = count;
+  int found = 0;
+  join(s, 0, progress);
+  while (s.active > 0) {
+    s.parts = std::max(1, std::min(team.size, s.active / slots_per_part));
+    run_parts(team, s.parts, update_part, &s);
+    int best = -1;
+    for (int part = 0; part < s.parts; ++part) {
+      int b = s.best[part];
+      if (b >= 0 && (best < 0 || slot_edge_before(s, b, best))) best = b;
+    }
+    if (best < 0) {
+      join(s, 0, progress);  // nothing joins the tree: a new tree starts
+      continue;
+    }
+    int v = s.vertex[best], p = s.parent[best];
+    edges[found++] = forest_edge{s.key[best], std::min(p, v), std::max(p, v)};
+    join(s, best, progress);
+  }
+  std::sort(edges, edges + found, edge_before);
+  free_vector_block(s.block);
+  for (void* block :
+       {static_cast<void*>(s.vertex), static_cast<void*>(s.parent), static_cast<void*>(s.key),
+        static_cast<void*>(s.bound), static_cast<void*>(s.distances), static_cast<void*>(s.best)}) {
+    free(block);
+  }
+  return found;
+}

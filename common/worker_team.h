@@ -1,0 +1,24 @@
+// A team of worker threads that run the parts of one job side by side; the calling thread runs
+// part 0 itself. Workers wait by spinning, so that the many short jobs of one phase (a step of
+// a tree, one vector's winner search) cost little to hand out; a team lives for such a phase.
+//   available_threads  hardware threads of this machine, at least 1
+//   start_team         a team of up to size members, the caller included; fewer when the
+//                      system refuses more threads (down to the caller alone)
+//   run_parts          job(context, part) for part = 0 .. parts - 1 (parts at most the team's
+//                      size); returns when every part is done
+//   stop_team          ends the workers; the team is empty afterwards
+#pragma once
+
+struct worker_team_state;
+
+struct worker_team {
+  int size = 1;
+  worker_team_state* state = nullptr;
+};
+
+typedef void (*team_job)(void* context, int part);
+
+int available_threads();
+worker_team start_team(int size);
+void run_parts(worker_team& team, int parts, team_job job, void* context);
+void stop_team(worker_team& team);

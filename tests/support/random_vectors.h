@@ -1,0 +1,19 @@
+// Random sets of vectors for the tests that compare a fast search with a plain one, in the
+// kinds that give ties: real values, small integers (many equal distances), copies of earlier
+// vectors, all vectors the same, values 0 or 1.
+//   random_vectors  count vectors of length values of the kind
+//   kind_name       for the messages of a failing test
+#pragma once
+
+#include <random>
+#include <vector>
+
+enum class vector_kind { real, small_integers, duplicates, identical, binary };
+
+constexpr vector_kind all_vector_kinds[] = {vector_kind::real, vector_kind::small_integers,
+                                            vector_kind::duplicates, vector_kind::identical,
+                                            vector_kind::binary};
+
+std::vector<std::vector<float>> random_vectors(std::mt19937& random, vector_kind kind, int count,
+                                               int length);
+const char* kind_name(vector_kind kind);
