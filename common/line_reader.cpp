@@ -72,7 +72,8 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
 // The length counts the text up to a NUL byte in the line, which ends it early. A line that
 // lies whole in the read buffer is handed over in place; a read error counts as the end of the
 // file.
-static bool next_physical_line(line_reader& reader, char** text, size_t* length) {
+[[gnu::always_inline]] static inline bool next_physical_line(line_reader& reader, char** text,
+                                                             size_t* length) {
   size_t used = 0;
   bool spanning = false;
   for (;;) {
@@ -117,7 +118,8 @@ static bool next_physical_line(line_reader& reader, char** text, size_t* length)
 
 // Cuts the comment and the blanks at both ends of text[0..length), which holds no NUL byte;
 // returns the start of what remains and its length through *kept.
-static char* trim_span(char* text, size_t length, comment_rule comments, size_t* kept) {
+[[gnu::always_inline]] static inline char* trim_span(char* text, size_t length,
+                                                     comment_rule comments, size_t* kept) {
   if (comments == comment_rule::hash_word) {
     for (size_t i = 0; i < length; ++i) {
       if (text[i] == '#' && (i == 0 || is_blank(text[i - 1]))) {

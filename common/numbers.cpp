@@ -68,7 +68,7 @@ static ptrdiff_t significant_digits(const char* text, const char* end) {
   return count;
 }
 
-static bool split_decimal(const char* text, decimal_parts* parts) {
+[[gnu::always_inline]] static inline bool split_decimal(const char* text, decimal_parts* parts) {
   const char* p = text;
   parts->negative = *p == '-';
   p += *p == '-' || *p == '+';
@@ -171,23 +171,41 @@ static const char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The six decimals of a fraction below 10^6, and the integer part before them.
-static char* write_fixed_digits(uint64_t whole, uint32_t millionths, char* out) {
-  char integer[20];
-  char* start = integer + sizeof integer;
-  do {
-    *--start = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  size_t length = static_cast<size_t>(integer + sizeof integer - start);
-  memcpy(out, start, length);
-  out += length;
-  *out++ = '.';
-  uint32_t high = millionths / 10000, middle = millionths / 100 % 100, low = millionths % 100;
-  memcpy(out, digit_pairs + 2 * high, 2);
-  memcpy(out + 2, digit_pairs + 2 * middle, 2);
-  memcpy(out + 4, digit_pairs + 2 * low, 2);
-  return out + 6;
+// The integer part, the point and the six decimals of millionths below 10^6; returns the
+// length written.
+static size_t write_fixed_digits(bool negative, uint64_t whole, uint64_t millionths, char* out) {
+  char* p = out;
+  if (negative) *p++ = '-';
+  if (whole < 10) {
+    *p++ = static_cast<char>('0' + whole);
+  } else {
+    char integer[20];
+    char* start = integer + sizeof integer;
+    do {
+      *--start = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    size_t length = static_cast<size_t>(integer + sizeof integer - start);
+    memcpy(p, start, length);
+    p += length;
+  }
+  *p++ = '.';
+  uint32_t fraction = static_cast<uint32_t>(millionths);
+  memcpy(p, digit_pairs + 2 * (fraction / 10000), 2);
+  memcpy(p + 2, digit_pairs + 2 * (fraction / 100 % 100), 2);
+  memcpy(p + 4, digit_pairs + 2 * (fraction % 100), 2);
+  p[6] = '\0';
+  return static_cast<size_t>(p + 6 - out);
+}
+
+// The millionths of scaled / 2^shift rounded half to even, for 0 < shift < bits of T.
+template <typename T>
+static uint64_t rounded_millionths(T scaled, int shift) {
+  uint64_t millionths = static_cast<uint64_t>(scaled >> shift);
+  T rest = scaled & ((static_cast<T>(1) << shift) - 1);
+  T half = static_cast<T>(1) << (shift - 1);
+  if (rest > half || (rest == half && (millionths & 1))) ++millionths;
+  return millionths;
 }
 
 // "%f" of a finite value below 2^53 in magnitude, done exactly in integers: the value is
@@ -204,31 +222,29 @@ static bool exact_fixed(double value, char* out, size_t* length) {
     mantissa |= uint64_t{1} << 52;
     shift = 1075 - biased;
   }
-  uint64_t whole = 0;
-  unsigned __int128 scaled;  // the fractional part times 10^6, still over 2^shift
+  // Trailing zero bits change nothing but the size of the numbers below; a widened float has
+  // at least 29 of them, which mostly leaves a fraction whose millionths fit 64 bits.
+  if (mantissa != 0 && shift > 0) {
+    int zeros = __builtin_ctzll(mantissa);
+    if (zeros > shift) zeros = shift;
+    mantissa >>= zeros;
+    shift -= zeros;
+  }
+  uint64_t whole = 0, millionths = 0;
   if (shift <= 0) {
     whole = mantissa << -shift;
-    scaled = 0;
-  } else if (shift < 64) {
+  } else if (shift <= 44) {
     whole = mantissa >> shift;
-    scaled = static_cast<unsigned __int128>(mantissa & ((uint64_t{1} << shift) - 1)) * 1000000;
-  } else {
-    scaled = static_cast<unsigned __int128>(mantissa) * 1000000;
-  }
-  uint64_t millionths = 0;
-  if (shift > 0 && shift < 128) {
-    millionths = static_cast<uint64_t>(scaled >> shift);
-    unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (millionths & 1))) ++millionths;
-    if (millionths == 1000000) millionths = 0, ++whole;
+    millionths = rounded_millionths((mantissa & ((uint64_t{1} << shift) - 1)) * 1000000, shift);
+  } else if (shift < 128) {
+    // Below 2^64 at this shift the fraction is the whole mantissa, and times 10^6 below 2^73.
+    unsigned __int128 fraction = shift < 64 ? mantissa & ((uint64_t{1} << shift) - 1) : mantissa;
+    if (shift < 64) whole = mantissa >> shift;
+    millionths = rounded_millionths(fraction * 1000000, shift);
   }
   // A shift of 128 or more leaves less than 2^-55: it rounds to 0.
-  char* p = out;
-  if (negative) *p++ = '-';
-  p = write_fixed_digits(whole, static_cast<uint32_t>(millionths), p);
-  *p = '\0';
-  *length = static_cast<size_t>(p - out);
+  if (millionths == 1000000) millionths = 0, ++whole;
+  *length = write_fixed_digits(negative, whole, millionths, out);
   return true;
 }
 
