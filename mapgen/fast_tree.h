@@ -1,0 +1,31 @@
+// The minimal spanning tree between the vectors with the links of the repeated search for the
+// globally closest pair of fragments, found without the matrix of all distances.
+//
+// Under the strict order (distance, lower index, higher index) the merges of that search are
+// the edges of the unique minimum spanning forest, in ascending order; Prim's method finds
+// them with the distances computed on the fly. The links of one merge are the pairs (i in
+// fragment A, j in fragment B) at exactly the merge distance whose cells differ, i ascending,
+// then j; every pair of vectors is looked at once, at the merge that joins their fragments.
+//   plan_tree    the merges in order; complete is false when some fragments lie 3.37e38 or
+//                farther apart, and the merges stop there
+//   write_links  hands every link of the plan's merges to sink, in the order of construction
+#pragma once
+
+#include "common/spanning_forest.h"
+#include "common/worker_team.h"
+#include "mapgen/spanning_tree.h"
+
+struct tree_plan {
+  forest_edge* merges = nullptr;
+  int count = 0;
+  bool complete = true;
+  float last_merge = 0;  // distance of the last merge, the greatest of the tree
+};
+
+struct link_sink {
+  void (*write)(void* context, const tree_link& link);
+  void* context;
+};
+
+tree_plan plan_tree(const tree_input& input, worker_team& team);
+void write_links(const tree_input& input, const tree_plan& plan, worker_team& team, link_sink sink);
