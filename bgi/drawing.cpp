@@ -145,9 +145,11 @@ void bar(int left, int top, int right, int bottom) {
   }
 }
 
+// Every side runs left to right or top to bottom, so a dotted side that two rectangles share
+// has the same dots in both.
 void rectangle(int left, int top, int right, int bottom) {
   styled_line(left, top, right, top);
   styled_line(right, top, right, bottom);
-  styled_line(right, bottom, left, bottom);
-  styled_line(left, bottom, left, top);
+  styled_line(left, bottom, right, bottom);
+  styled_line(left, top, left, bottom);
 }

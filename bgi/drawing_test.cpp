@@ -103,15 +103,20 @@ TEST_F(DrawingTest, RectangleIsAnOutlineThroughItsCorners) {
   EXPECT_EQ(getpixel(2, 3), 4);
 }
 
-TEST_F(DrawingTest, DottedRectangleLeavesGapsInEverySide) {
+// Every side's dots count from its left or top end, so that neighbours share their dots.
+TEST_F(DrawingTest, DottedRectanglesShareTheDotsOfACommonSide) {
   setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
   rectangle(0, 0, 10, 10);
-  EXPECT_NE(getpixel(0, 0), 0);
-  EXPECT_NE(getpixel(1, 0), 0);
-  EXPECT_EQ(getpixel(2, 0), 0);
-  EXPECT_EQ(getpixel(10, 2), 0);
-  EXPECT_EQ(getpixel(8, 10), 0);
-  EXPECT_EQ(getpixel(0, 7), 0);
+  rectangle(10, 0, 20, 10);
+  rectangle(0, 10, 10, 20);
+  for (int o = 0; o < 10; ++o) {  // the far corners are dots of the next rectangle
+    bool dot = o % 4 < 2;
+    for (int side : {0, 10, 20}) {
+      EXPECT_EQ(getpixel(side, o) != 0, dot) << "x " << side << ", y " << o;
+      EXPECT_EQ(getpixel(o, side) != 0, dot) << "x " << o << ", y " << side;
+    }
+    EXPECT_EQ(getpixel(10 + o, 10) != 0, dot) << "x " << 10 + o << ", y 10";
+  }
 }
 
 constexpr double pi = 3.14159265358979323846;

@@ -1,0 +1,53 @@
+#include "vecview/measure.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "bgi/graphics.h"
+#include "common/diagnostics.h"
+#include "common/numbers.h"
+#include "common/text.h"
+
+// " %u": blanks, an optional sign, decimal digits; a minus sign negates in unsigned arithmetic.
+// Past the range of unsigned long the length is the largest one, which no file can fill.
+bool read_vector_length(line_reader& reader, unsigned long* length) {
+  read_data_line(reader, true);
+  const char* start = skip_blanks(reader.line);
+  const char* digits = start + (*start == '+' || *start == '-');
+  if (*digits < '0' || *digits > '9') return false;
+  errno = 0;
+  *length = strtoul(start, nullptr, 10);
+  if (errno == ERANGE) *length = ULONG_MAX;
+  return true;
+}
+
+std::string first_word(const char* line) {
+  const char* end = line;
+  while (*end && !is_blank(*end)) ++end;
+  return std::string(line, end);
+}
+
+float read_value(line_reader& reader, const std::string& label) {
+  read_data_line(reader, true);
+  float value;
+  if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
+    error_exit("file \"%s\", line %li\nMissing value for vector '%s'", reader.file_name,
+               reader.line_number, label.c_str());
+  }
+  return value;
+}
+
+void measure_vectors(line_reader& reader, vector_measure& measure, value_scale& scale) {
+  std::string label;
+  while (read_data_line(reader, false)) {
+    ++measure.count;
+    // The label area is as wide as the whole line, not only its first word, in the font's
+    // characters: a UTF-8 character takes one cell.
+    long width = textwidth(reader.line);
+    if (width > measure.label_width) measure.label_width = width;
+    label = first_word(reader.line);
+    for (unsigned long k = 0; k < measure.length; ++k) note_value(scale, read_value(reader, label));
+  }
+}
