@@ -221,6 +221,26 @@ TEST_F(Vecps, BoundsFromTheCommandLine) {
   }
 }
 
+TEST_F(Vecps, ScaleOfFilesWithoutSpread) {
+  struct spread_case {
+    std::string file, box, report, vectors;
+  } cases[] = {
+      {"1\n", "700 92", "Scaling: [0.000000, 1.000000] -> [0, 1]\n", ""},
+      {"1\na\n3\nb\n3\n", "672 97", "Scaling: [0.000000, 3.500000] -> [0, 1]\n",
+       "0.857143 v\n(a) l\n\n0.857143 v\n(b) l\n\n"},
+      {"1\na\n0.2\n", "686 97", "Scaling: [-0.300000, 1.000000] -> [0, 1]\n",
+       "0.384615 v\n(a) l\n\n"},
+  };
+  for (const spread_case& c : cases) {
+    write("spread.vec", c.file);
+    program_result r = run({"-i", "spread.vec"});
+    EXPECT_EQ(r.status, 0) << c.file;
+    EXPECT_EQ(r.err, c.report) << c.file;
+    EXPECT_EQ(r.out, page(c.box, "spread.vec", false, c.vectors)) << c.file;
+    expect_renders(r.out, c.file);
+  }
+}
+
 TEST_F(Vecps, SecondPassValuesAreNotNarrowedToFloat) {
   // 16777217 is no float: narrowed it would be 16777216 and scale to 0.2, not 0.4.
   write("wide.vec", "1\nx\n16777217\n");
