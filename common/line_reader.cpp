@@ -1,5 +1,9 @@
 #include "common/line_reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +15,21 @@
 static constexpr size_t buffer_size = 1 << 16;
 
 // Offset of the first newline or NUL byte in text[0..length), or length when there is none.
-// Eight bytes at a time: a byte of a word is zero where the word has the searched value, and
-// the lowest flagged byte is always a true match.
+// Sixteen bytes at a time where the vector instructions are there, else eight: in a word, a
+// byte is zero where the word has the searched value, and the lowest flagged byte is always a
+// true match.
 static size_t find_line_stop(const char* text, size_t length) {
-  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
   size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i newlines = _mm_set1_epi8('\n'), zeros = _mm_setzero_si128();
+  for (; i + 16 <= length; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    int found = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, newlines), _mm_cmpeq_epi8(block, zeros)));
+    if (found) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+  }
+#endif
+  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
   for (; i + 8 <= length; i += 8) {
     uint64_t word;
     memcpy(&word, text + i, 8);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +64,46 @@ TEST(LineReader, NulByteEndsTheLineText) {
   std::string text = "a\0b \n\0x\n c d\n"s + long_line + "\0z\nlast\0"s;
   lines expected{{1, "a"}, {3, "c d"}, {4, long_line}, {5, "last"}};
   EXPECT_EQ(read_all(text, comment_rule::whole_line), expected);
+}
+
+// The plain reading of the whole-line rule: split at newlines, cut at a NUL, trim, skip.
+lines plain_reading(const std::string& text) {
+  lines result;
+  long number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    line = line.substr(0, line.find('\0'));
+    ++number;
+    size_t first = line.find_first_not_of(" \t\n\v\f\r");
+    if (first != std::string::npos && line[first] != '#') {
+      size_t last = line.find_last_not_of(" \t\n\v\f\r");
+      result.emplace_back(number, line.substr(first, last - first + 1));
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+// Random texts of every line length, across the refills of the read buffer, read as the
+// plain reading reads them.
+TEST(LineReader, RandomTextsAsThePlainReading) {
+  std::mt19937 random(4242);
+  printf("seed 4242\n");
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\n', '#', '\0', '\xE9'};
+  std::uniform_int_distribution<int> letter(0, sizeof alphabet - 1), size(0, 40);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    size_t target = round % 10 == 0 ? 200000 : static_cast<size_t>(size(random));
+    while (text.size() < target) {
+      int run = size(random);
+      for (int k = 0; k < run; ++k) text += alphabet[letter(random)];
+      text += round % 3 ? "\n" : "";
+    }
+    ASSERT_EQ(read_all(text, comment_rule::whole_line), plain_reading(text)) << "round " << round;
+  }
 }
 
 TEST(LineReader, RewindStartsAgainAtLineOne) {
