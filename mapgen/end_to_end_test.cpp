@@ -99,6 +99,7 @@ TEST(MapgenRun, EpochLinesOfFiftyVectors) {
   run again = mapgen(fifty_vectors(), {"-q"});
   EXPECT_EQ(again.file(".map"), r.file(".map"));
   EXPECT_EQ(again.file(".top"), r.file(".top"));
+  expect_renders(again);
 }
 
 TEST(MapgenRun, FileLayoutsOfAFiftyVectorMap) {
@@ -237,6 +238,7 @@ TEST(MapgenRun, QuietWritesNothingOnTheScreen) {
   EXPECT_EQ(r.result.status, 2);
   EXPECT_EQ(r.result.out, "");
   EXPECT_NE(r.file(".log").find("a == b\nb == c\n"), std::string::npos);
+  expect_renders(r);
 }
 
 TEST(MapgenRun, ProgressLinesOverwriteEachOther) {
@@ -245,6 +247,7 @@ TEST(MapgenRun, ProgressLinesOverwriteEachOther) {
                               " epoch: 2  map: 3x3  alfa: 0.050000\r\a\nBadness: "),
             std::string::npos)
       << r.result.out;
+  expect_renders(r);
 }
 
 // One epoch: E div 2 is 0; the target is 2, so the map keeps its start size.
@@ -262,8 +265,9 @@ TEST(MapgenRun, EpochLinesOfTwentyFiveEpochs) {
   for (const std::string& line : lines_of(r.file(".log"))) {
     if (line.rfind("epoch: ", 0) == 0) epochs += line.substr(7, line.find('\t') - 7) + " ";
   }
-  // Every second epoch, the first and the last, and the growth epochs 3, 5, 7, 9, 11, 13.
+  // The first, every second, the last, and the growth epochs 3, 4, 5, 7, 8, 9, 11, 12, 13.
   EXPECT_EQ(epochs, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 16 18 20 22 24 25 ");
+  expect_renders(r);
 }
 
 TEST(MapgenRun, TitleCannotAddLines) {
@@ -309,6 +313,7 @@ TEST(MapgenRun, OutputErrorKeepsWhatWasWritten) {
   std::string ps = r.file(".ps");
   EXPECT_EQ(ps.substr(ps.size() - 11), "0.000000 r\n");  // the last border line
   EXPECT_NE(r.file(".log").find("Badness: 0.000000\nWorst:   0.000000 ("), std::string::npos);
+  expect_renders(r);
 }
 
 struct error_case {
@@ -401,6 +406,8 @@ TEST(MapgenErrors, OverflowingDistances) {
       tree.result.err,
       "\nError mapgen: Distances between the vectors of \"in.vec\" overflow a 32-bit float\n\n");
   EXPECT_EQ(tree.file(".spn"), "");
+  EXPECT_EQ(tree.file(".ps").find("\n{\n"), std::string::npos);
+  expect_renders(tree);
 }
 
 }  // namespace

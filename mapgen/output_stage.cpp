@@ -75,11 +75,12 @@ static void write_tree(mapgen_state& state, FILE* ps) {
   }
   tree_input input{count, state.table.length, values.data(), cell_x.data(), cell_y.data()};
   tree_distances(input, state.distances);
-  fputs("{\n", ps);
   tree_result tree = spanning_tree(input, state.distances, state.groups);
+  // Refused before the link block opens, so that the page written so far stays complete.
   if (!tree.complete) {
     error_exit("Distances between the vectors of \"%s\" overflow a 32-bit float", state.input_name);
   }
+  fputs("{\n", ps);
   for (const tree_link& link : tree.links) {
     int x1 = cell_x[link.first], y1 = cell_y[link.first];
     int x2 = cell_x[link.second], y2 = cell_y[link.second];
