@@ -1,0 +1,317 @@
+#include "clusterview/fast_merges.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "common/allocation.h"
+
+merge_plan plan_merges(const float* const* values, int count, int length, worker_team& team,
+                       FILE* progress) {
+  merge_plan plan;
+  plan.values = values;
+  plan.count = count;
+  plan.length = length;
+  if (count > 1) plan.edges = checked_array<forest_edge>(static_cast<size_t>(count) - 1);
+  plan.edge_count =
+      spanning_forest(values, count, length, edge_measure::squared, team, plan.edges, progress);
+  if (progress) fputc('\n', progress);
+  return plan;
+}
+
+namespace {
+
+enum class pass_kind { ordering, display };
+
+// One pass over the levels of the plan. Groups are runs of the order at every level's start;
+// a group's run starts at the entry run_first[group] and holds run_size[group] entries.
+struct pass {
+  pass_kind kind;
+  const merge_plan* plan;
+  vector_entry** order;
+  int count;
+  int* position;            // by ordinal
+  vector_entry** entry_of;  // by ordinal
+  int* run_first;           // by group: ordinal of the run's first entry
+  int* run_size;            // by group
+  int* parent;              // union-find over ordinals: the parts joined so far
+  int* stamp;               // by ordinal: the level that noted the part last
+  // Scratch of one level, per part it touches (a group joined below h) or per U.
+  int* part_group;  // the part's group
+  int* part_u;      // the root of the part's U
+  int* part_index;  // the parts sorted by U
+  int* by_u;        // their groups in that order
+  int* u_start;     // per U: index of its first part in by_u (one more entry at the end)
+  int* u_order;     // the Us in the order of their first entries
+  int* u_first;     // per U: its first entry's position
+  int* members;     // the entries of one U in table order (ordinals)
+  int* grown;       // the growing group of one U, its members in table order
+  int* cursor;      // by ordinal: next index into members to look at
+  char* exhausted;  // by ordinal: no partner left outside the growing group
+  // Display pass.
+  group_position* group_positions;
+  merge_record* merges;
+  int merge_count;
+  float largest;
+  FILE* progress;
+};
+
+int find(pass& p, int v) {
+  while (p.parent[v] != v) v = p.parent[v] = p.parent[p.parent[v]];
+  return v;
+}
+
+int group_of(const pass& p, int ordinal) {
+  return p.entry_of[ordinal]->group;
+}
+int run_start(const pass& p, int group) {
+  return p.position[p.run_first[group]];
+}
+
+// Group b joins group a, whose run stands before b's.
+void merge_groups(pass& p, int a, int b, float distance) {
+  if (p.progress) {
+    fputc('.', p.progress);
+    fflush(p.progress);
+  }
+  int size_b = p.run_size[b];
+  int start_b = run_start(p, b);
+  if (p.kind == pass_kind::ordering) {
+    // b's run moves directly behind a's run; the entries between them follow in their order.
+    int end_a = run_start(p, a) + p.run_size[a];
+    std::rotate(p.order + end_a, p.order + start_b, p.order + start_b + size_b);
+    for (int i = end_a; i < start_b + size_b; ++i) p.position[p.order[i]->ordinal] = i;
+    start_b = end_a;
+    p.largest = distance;
+  } else {
+    group_position& ra = p.group_positions[a];
+    const group_position& rb = p.group_positions[b];
+    p.merges[p.merge_count++] = merge_record{distance, a, b, ra, rb};
+    ra = {distance, static_cast<float>((static_cast<double>(ra.row) + rb.row) / 2.0), true};
+  }
+  for (int i = start_b; i < start_b + size_b; ++i) p.order[i]->group = a;
+  p.run_size[a] += size_b;
+}
+
+// Appends the run of a group to the growing group's members, each with a fresh cursor.
+void grow(pass& p, int group, int* grown_count) {
+  int start = run_start(p, group);
+  for (int i = start; i < start + p.run_size[group]; ++i) {
+    int v = p.order[i]->ordinal;
+    p.grown[(*grown_count)++] = v;
+    p.cursor[v] = 0;
+    p.exhausted[v] = 0;
+  }
+}
+
+// The merges of one U whose groups are groups[0 .. parts - 1], at distance h.
+bool merge_u(pass& p, int* groups, int parts, float h) {
+  std::sort(groups, groups + parts,
+            [&](int x, int y) { return run_start(p, x) < run_start(p, y); });
+  int a = groups[0];
+  if (parts == 2) {
+    merge_groups(p, a, groups[1], h);
+    return true;
+  }
+  int member_count = 0;
+  for (int g = 0; g < parts; ++g) {
+    int start = run_start(p, groups[g]);
+    for (int i = start; i < start + p.run_size[groups[g]]; ++i) {
+      p.members[member_count++] = p.order[i]->ordinal;
+    }
+  }
+  int grown_count = 0;
+  grow(p, a, &grown_count);
+  int first_open = 0;  // grown members before it are exhausted
+  const float* const* values = p.plan->values;
+  int length = p.plan->length;
+  for (int merge = 1; merge < parts; ++merge) {
+    int partner = -1;
+    for (int g = first_open; g < grown_count && partner < 0; ++g) {
+      int v = p.grown[g];
+      if (p.exhausted[v]) continue;
+      int c = p.cursor[v];
+      for (; c < member_count; ++c) {
+        int u = p.members[c];
+        if (group_of(p, u) != a && squared_distance(values[v], values[u], length) == h) {
+          partner = u;
+          break;
+        }
+      }
+      p.cursor[v] = c;
+      if (partner < 0) p.exhausted[v] = 1;
+    }
+    while (first_open < grown_count && p.exhausted[p.grown[first_open]]) ++first_open;
+    if (partner < 0) return false;
+    int b = group_of(p, partner);
+    merge_groups(p, a, b, h);
+    grow(p, b, &grown_count);  // b's run now stands directly behind a's former run
+  }
+  return true;
+}
+
+// The merges of the level of the forest edges first .. last - 1, all at one distance.
+bool merge_level(pass& p, int first, int last, int level) {
+  const forest_edge* edges = p.plan->edges;
+  float h = edges[first].distance;
+  // The parts joined below h that the level's edges touch, each noted once.
+  int parts = 0;
+  for (int e = first; e < last; ++e) {
+    for (int end : {edges[e].lower, edges[e].higher}) {
+      int root = find(p, end);
+      if (p.stamp[root] == level) continue;
+      p.stamp[root] = level;
+      p.part_group[parts] = group_of(p, root);
+      p.part_u[parts] = root;
+      ++parts;
+    }
+  }
+  for (int e = first; e < last; ++e) {
+    int x = find(p, edges[e].lower), y = find(p, edges[e].higher);
+    p.parent[x] = y;
+  }
+  for (int k = 0; k < parts; ++k) p.part_u[k] = find(p, p.part_u[k]);
+  // Parts side by side by U (sorting a part's index by its U's root), then the Us in the
+  // order of their first entries.
+  int* index = p.part_index;
+  for (int k = 0; k < parts; ++k) index[k] = k;
+  std::sort(index, index + parts, [&](int x, int y) { return p.part_u[x] < p.part_u[y]; });
+  for (int k = 0; k < parts; ++k) p.by_u[k] = p.part_group[index[k]];
+  int us = 0;
+  for (int k = 0; k < parts; ++k) {
+    if (k == 0 || p.part_u[index[k]] != p.part_u[index[k - 1]]) p.u_start[us++] = k;
+  }
+  p.u_start[us] = parts;
+  // Each U's first entry: the earliest run start of its groups.
+  for (int u = 0; u < us; ++u) {
+    p.u_order[u] = u;
+    int earliest = p.count;
+    for (int k = p.u_start[u]; k < p.u_start[u + 1]; ++k) {
+      earliest = std::min(earliest, run_start(p, p.by_u[k]));
+    }
+    p.u_first[u] = earliest;
+  }
+  std::sort(p.u_order, p.u_order + us, [&](int x, int y) { return p.u_first[x] < p.u_first[y]; });
+  for (int k = 0; k < us; ++k) {
+    int u = p.u_order[k];
+    if (!merge_u(p, p.by_u + p.u_start[u], p.u_start[u + 1] - p.u_start[u], h)) return false;
+  }
+  return true;
+}
+
+// Sets up the pass over the order, its groups numbered by position.
+pass start_pass(pass_kind kind, const merge_plan& plan, vector_entry** order) {
+  pass p{};
+  p.kind = kind;
+  p.plan = &plan;
+  p.order = order;
+  p.count = plan.count;
+  size_t n = static_cast<size_t>(plan.count);
+  p.position = checked_array<int>(n);
+  p.entry_of = checked_array<vector_entry*>(n);
+  p.run_first = checked_array<int>(n);
+  p.run_size = checked_array<int>(n);
+  p.parent = checked_array<int>(n);
+  p.stamp = checked_array<int>(n);
+  p.part_group = checked_array<int>(n);
+  p.part_u = checked_array<int>(n);
+  p.part_index = checked_array<int>(n);
+  p.by_u = checked_array<int>(n);
+  p.u_start = checked_array<int>(n + 1);
+  p.u_order = checked_array<int>(n);
+  p.u_first = checked_array<int>(n);
+  p.members = checked_array<int>(n);
+  p.grown = checked_array<int>(n);
+  p.cursor = checked_array<int>(n);
+  p.exhausted = checked_array<char>(n);
+  for (int i = 0; i < plan.count; ++i) {
+    vector_entry* entry = order[i];
+    entry->group = i;
+    p.position[entry->ordinal] = i;
+    p.entry_of[entry->ordinal] = entry;
+    p.run_first[i] = entry->ordinal;
+    p.run_size[i] = 1;
+    p.parent[i] = i;
+    p.stamp[i] = -1;
+  }
+  return p;
+}
+
+void end_pass(pass& p) {
+  for (void* block :
+       {static_cast<void*>(p.position), static_cast<void*>(p.entry_of),
+        static_cast<void*>(p.run_first), static_cast<void*>(p.run_size),
+        static_cast<void*>(p.parent), static_cast<void*>(p.stamp), static_cast<void*>(p.part_group),
+        static_cast<void*>(p.part_u), static_cast<void*>(p.part_index), static_cast<void*>(p.by_u),
+        static_cast<void*>(p.u_start), static_cast<void*>(p.u_order), static_cast<void*>(p.u_first),
+        static_cast<void*>(p.members), static_cast<void*>(p.grown), static_cast<void*>(p.cursor),
+        static_cast<void*>(p.exhausted)}) {
+    free(block);
+  }
+}
+
+// Every level of the plan in ascending order; false when a level finds no pair.
+bool run_levels(pass& p) {
+  const forest_edge* edges = p.plan->edges;
+  int level = 0;
+  for (int first = 0; first < p.plan->edge_count; ++level) {
+    int last = first + 1;
+    while (last < p.plan->edge_count && edges[last].distance == edges[first].distance) ++last;
+    if (!merge_level(p, first, last, level)) return false;
+    first = last;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* largest_merge_distance,
+                       FILE* progress) {
+  *largest_merge_distance = 0;
+  if (plan.count == 0) return true;
+  pass p = start_pass(pass_kind::ordering, plan, order);
+  p.progress = progress;
+  bool complete = run_levels(p) && plan.edge_count == plan.count - 1;
+  // The search that finds no pair still shows its dot.
+  if (!complete && progress) fputc('.', progress);
+  if (complete && progress) fputc('\n', progress);
+  *largest_merge_distance = p.largest;
+  end_pass(p);
+  return complete;
+}
+
+int fast_display_merges(vector_entry* const* order, const merge_plan& plan,
+                        group_position* group_positions, merge_record* merges) {
+  if (plan.count == 0) return 0;
+  pass p = start_pass(pass_kind::display, plan, const_cast<vector_entry**>(order));
+  p.group_positions = group_positions;
+  p.merges = merges;
+  for (int i = 0; i < plan.count; ++i) group_positions[i] = {0, static_cast<float>(i), false};
+  run_levels(p);
+  end_pass(p);
+  return p.merge_count;
+}
+
+clustering_result fast_cluster(const float* const* values, int count, int length,
+                               worker_team& team) {
+  size_t n = static_cast<size_t>(count);
+  std::vector<vector_entry> entries(n);
+  std::vector<vector_entry*> order(n);
+  for (int i = 0; i < count; ++i) {
+    entries[i].ordinal = i;
+    order[i] = &entries[i];
+  }
+  merge_plan plan = plan_merges(values, count, length, team, nullptr);
+  clustering_result result;
+  result.complete = fast_order_leaves(order.data(), plan, &result.largest_merge_distance, nullptr);
+  if (result.complete) {
+    for (vector_entry* entry : order) result.leaf_order.push_back(entry->ordinal);
+    result.group_positions.resize(n);
+    result.merges.resize(n > 0 ? n - 1 : 0);
+    int found = fast_display_merges(order.data(), plan, result.group_positions.data(),
+                                    result.merges.data());
+    result.merges.resize(found);
+  }
+  free(plan.edges);
+  return result;
+}
