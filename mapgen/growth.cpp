@@ -33,7 +33,7 @@ static sample_point sample_at(int i, int new_size) {
 void grow_map(som_map& map, float* scratch) {
   int new_size = map.size + 1;
   int old_size = map.size;
-  int stride = map.final_size + 1;
+  size_t stride = static_cast<size_t>(map.final_size) + 1;
   map.size = new_size;
   for (int k = 0; k < map.length; ++k) {
     for (int x = 1; x <= old_size; ++x) {

@@ -34,7 +34,7 @@ void write_map_file(const som_map& map, const char* name) {
 }
 
 static void add_difference(FILE* file, const som_map& map, int x, int y, char border,
-                           difference_entry* list, int& count, float* cells) {
+                           difference_entry* list, size_t& count, float* cells) {
   int x2 = border == 'r' ? x + 1 : x;
   int y2 = border == 'u' ? y + 1 : y;
   float value = neighbour_difference(map, x, y, x2, y2, cells, cells + map.length);
@@ -42,11 +42,11 @@ static void add_difference(FILE* file, const som_map& map, int x, int y, char bo
   list[count++] = difference_entry{value, x, y, border};
 }
 
-int write_difference_file(const som_map& map, const char* name, difference_entry* list) {
+size_t write_difference_file(const som_map& map, const char* name, difference_entry* list) {
   FILE* file = create_output_file(name);
   int n = map.size;
   fprintf(file, "# Mapsize\n%i\n# Differences\n", n);
-  int count = 0;
+  size_t count = 0;
   float* cells = checked_array<float>(2 * static_cast<size_t>(map.length));
   for (int y = 1; y <= n; ++y) {
     for (int x = 1; x < n; ++x) add_difference(file, map, x, y, 'r', list, count, cells);

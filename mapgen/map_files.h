@@ -11,4 +11,4 @@
 
 float neighbour_difference(const som_map& map, int x1, int y1, int x2, int y2, float* a, float* b);
 void write_map_file(const som_map& map, const char* name);
-int write_difference_file(const som_map& map, const char* name, difference_entry* list);
+size_t write_difference_file(const som_map& map, const char* name, difference_entry* list);

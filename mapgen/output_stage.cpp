@@ -117,7 +117,8 @@ static int write_positions(mapgen_state& state, FILE* ps) {
 
 int run_output_stage(mapgen_state& state) {
   write_map_file(state.map, file_name(state, ".map").c_str());
-  int count = write_difference_file(state.map, file_name(state, ".dif").c_str(), state.differences);
+  size_t count =
+      write_difference_file(state.map, file_name(state, ".dif").c_str(), state.differences);
   heap_sort(state.differences, count, sizeof(difference_entry), difference_order);
   float largest = state.differences[count - 1].value;
 

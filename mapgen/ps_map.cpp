@@ -165,8 +165,8 @@ void write_ps_header(FILE* file, int map_size, const char* program, const char* 
   fputs("\n", file);
 }
 
-void write_ps_borders(FILE* file, const difference_entry* list, int count) {
-  for (int i = 0; i < count; ++i) {
+void write_ps_borders(FILE* file, const difference_entry* list, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     fprintf(file, "%i %i %f %c\n", list[i].x, list[i].y, list[i].value, list[i].border);
   }
 }

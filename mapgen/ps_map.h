@@ -18,7 +18,7 @@
 std::string ps_number(double value);
 void write_ps_header(FILE* file, int map_size, const char* program, const char* input_name,
                      double grey_divisor);
-void write_ps_borders(FILE* file, const difference_entry* list, int count);
+void write_ps_borders(FILE* file, const difference_entry* list, size_t count);
 void write_ps_link(FILE* file, int x1, int y1, int x2, int y2, float length);
 void write_ps_link_end(FILE* file, float last_merge);
 void write_ps_label(FILE* file, int x, int y, const char* label);

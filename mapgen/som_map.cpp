@@ -1,5 +1,6 @@
 #include "mapgen/som_map.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -45,7 +46,9 @@ som_map create_map(int final_size, int initial_size, int length, value_bounds ra
   map.final_size = final_size;
   map.size = initial_size;
   map.length = length;
-  map.row_stride = (final_size + map_block - 1) / map_block * map_block;
+  long long stride = (static_cast<long long>(final_size) + map_block - 1) / map_block * map_block;
+  if (stride > INT_MAX) out_of_memory();
+  map.row_stride = static_cast<int>(stride);
   map.plane_size = static_cast<size_t>(final_size) * map.row_stride;
   if (map.plane_size > SIZE_MAX / static_cast<size_t>(length)) out_of_memory();
   size_t count = map.plane_size * length;
