@@ -1,8 +1,10 @@
 #include "common/value_scale.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/numbers.h"
 
 void note_value(value_scale& scale, float v) {
   if (v > scale.data_max) scale.data_max = v;
@@ -45,4 +47,11 @@ void report_scaling(const value_scale& scale) {
   if (scale.upper < scale.data_max) {
     fprintf(stderr, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
   }
+}
+
+// A bound that is not a finite float leaves the scale without a value for any cell.
+float parse_bound(const char* text) {
+  float bound = static_cast<float>(parse_atof(text));
+  if (!std::isfinite(bound)) error_exit("Bound \"%s\" is not a finite number", text);
+  return bound;
 }
