@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bgi/back_ends.h"
@@ -40,6 +41,15 @@ struct quiet_stderr {
 };
 
 void no_log(void*, int, SDL_LogPriority, const char*) {}
+
+// The X11 display, or else the Wayland display, that the environment names; "" for none.
+std::string named_display() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
+}
 
 bool real_display_driver() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -95,9 +105,7 @@ bool is_modifier(SDL_Keycode key) {
 }  // namespace
 
 bool display_named() {
-  const char* x11 = getenv("DISPLAY");
-  const char* wayland = getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+  return !named_display().empty();
 }
 
 bool open_window(int width, int height, std::string* reason) {
@@ -105,13 +113,11 @@ bool open_window(int width, int height, std::string* reason) {
   SDL_LogSetOutputFunction(no_log, nullptr);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *reason = "the display cannot be opened";
-    return false;
-  }
-  if (!real_display_driver()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    *reason = "no X11 or Wayland display";
+  // Where SDL cannot reach the named display, it may settle for a driver that shows nothing.
+  bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started || !real_display_driver()) {
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    *reason = "display " + named_display() + " cannot be opened";
     return false;
   }
   int shown_width, shown_height;

@@ -344,6 +344,19 @@ TEST_F(VecviewTest, WithoutDisplayTheStartUpIsRefused) {
   EXPECT_EQ(result.status, 0);
 }
 
+TEST_F(VecviewTest, DisplayThatCannotBeOpenedIsRefused) {
+  file(vector_file(1, {{"a", {1}}}));
+  int number = 500;
+  while (file_exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  std::string display = ":" + std::to_string(number);
+  program_result result = run({"-i", "data.vec"}, {"-BGI_PNG", "DISPLAY=" + display});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, report("Graphics hardware not detected (display " + display +
+                               " cannot be opened; BGI_PNG=FILE.png writes the picture to a "
+                               "file)\n\nEnvironment variable BGI can be used to point to\n"
+                               "directory where graphic driver files are to be found"));
+}
+
 TEST_F(VecviewTest, GridsWithoutRoomAreRefusedBeforeOrWithoutAPicture) {
   std::vector<vector_spec> many;
   for (int r = 0; r < 350; ++r) many.push_back({"v", {1}});
