@@ -403,6 +403,17 @@ TEST_F(VecviewTest, PictureThatCannotBeWrittenIsReported) {
                                "/none/p.png"));
 }
 
+TEST_F(VecviewTest, TextThatCannotBeWrittenIsReported) {
+  file(vector_file(2, {{"a", {0, 1}}}));
+  program_call call;
+  call.args = {"-c", std::string("exec ") + PROGRAM_PATH + " -t -i data.vec > /dev/full"};
+  call.directory = directory;
+  call.argv0 = "sh";
+  program_result result = run_program("/bin/sh", call);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, report("Write error on the standard output"));
+}
+
 TEST_F(VecviewTest, SecondReadingOfAPipeIsReported) {
   // A pipe gives its contents once: the second reading finds nothing.
   program_call call;
