@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/picture.h"
 #include "tests/support/run_program.h"
+#include "vecview/window_capture.h"
 
 namespace {
 
@@ -121,6 +123,20 @@ TEST(Window, OpensScaledAtFourToThreeAndEndsAtAKeyButNotAtAModifier) {
     program_result geometry = xdotool(display.name, {"getwindowgeometry", window});
     EXPECT_NE(geometry.out.find("Geometry: 1280x960"), std::string::npos)
         << adapter << ": " << geometry.out;
+    if (std::string(adapter) == "vga") {
+      // The window shows the picture that BGI_PNG writes, each pixel as a square of four.
+      program_call png;
+      png.args = {"-i", std::string(TEST_DATA_DIR) + "/animals.vec"};
+      png.env = {"BGI_PNG=" + directory + "/animals.png", "-BGI_ADAPTER"};
+      ASSERT_EQ(run_program(PROGRAM_PATH, png).status, 0);
+      picture expected = read_png(directory + "/animals.png");
+      long differing = -1;
+      for (int attempt = 0; attempt < 100 && differing != 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        differing = window_differences(display.name, std::stoul(window), expected);
+      }
+      EXPECT_EQ(differing, 0) << "pixels of the window that differ from the picture";
+    }
     xdotool(display.name, {"windowfocus", "--sync", window});
     xdotool(display.name, {"key", "shift", "ctrl", "alt"});
     EXPECT_EQ(status_within(vecview, std::chrono::milliseconds(500)), -1)

@@ -1,0 +1,25 @@
+#include "vecview/window_capture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+long window_differences(const std::string& display, unsigned long window, const picture& expected) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return -1;
+  XImage* image = XGetImage(connection, window, 0, 0, 2 * expected.width, 2 * expected.height,
+                            AllPlanes, ZPixmap);
+  long differing = -1;
+  if (image) {
+    differing = 0;
+    for (int y = 0; y < expected.height; ++y) {
+      for (int x = 0; x < expected.width; ++x) {
+        unsigned long shown = XGetPixel(image, 2 * x, 2 * y);
+        rgb want = expected.at(x, y);
+        if (shown != (want.red * 0x10000ul | want.green * 0x100ul | want.blue)) ++differing;
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(connection);
+  return differing;
+}

@@ -1,0 +1,11 @@
+// Reads what a window on an X display shows, for the window test (apart from the test itself,
+// since the X headers' macros clash with GoogleTest's names).
+//   window_differences  how many pixels of the window differ from the picture enlarged twice,
+//                       or -1 when the window cannot be read
+#pragma once
+
+#include <string>
+
+#include "tests/support/picture.h"
+
+long window_differences(const std::string& display, unsigned long window, const picture& expected);
