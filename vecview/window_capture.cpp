@@ -23,3 +23,18 @@ long window_differences(const std::string& display, unsigned long window, const 
   XCloseDisplay(connection);
   return differing;
 }
+
+bool press_close_button(const std::string& display, unsigned long window) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  bool sent = XSendEvent(connection, window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(connection);
+  return sent;
+}

@@ -2,6 +2,7 @@
 // since the X headers' macros clash with GoogleTest's names).
 //   window_differences  how many pixels of the window differ from the picture enlarged twice,
 //                       or -1 when the window cannot be read
+//   press_close_button  sends the window what a window manager sends at its close button
 #pragma once
 
 #include <string>
@@ -9,3 +10,4 @@
 #include "tests/support/picture.h"
 
 long window_differences(const std::string& display, unsigned long window, const picture& expected);
+bool press_close_button(const std::string& display, unsigned long window);

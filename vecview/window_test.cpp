@@ -109,7 +109,7 @@ std::string trimmed(std::string text) {
 
 }  // namespace
 
-TEST(Window, OpensScaledAtFourToThreeAndEndsAtAKeyButNotAtAModifier) {
+TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
   virtual_display display;
   ASSERT_FALSE(display.name.empty()) << "Xvfb did not start (scripts/setup installs it)";
   std::string directory = make_temp_dir();
@@ -141,7 +141,12 @@ TEST(Window, OpensScaledAtFourToThreeAndEndsAtAKeyButNotAtAModifier) {
     xdotool(display.name, {"key", "shift", "ctrl", "alt"});
     EXPECT_EQ(status_within(vecview, std::chrono::milliseconds(500)), -1)
         << adapter << ": a modifier ended the wait";
-    xdotool(display.name, {"key", "space"});
+    // The key ends the wait on the VGA screen, the close button on the EGA one.
+    if (std::string(adapter) == "vga") {
+      xdotool(display.name, {"key", "space"});
+    } else {
+      EXPECT_TRUE(press_close_button(display.name, std::stoul(window)));
+    }
     int status = status_within(vecview, std::chrono::seconds(30));
     if (status == -1) {
       kill(vecview, SIGKILL);
