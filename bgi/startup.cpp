@@ -52,6 +52,12 @@ void refuse(int code, std::string text) {
   failure_text = std::move(text);
 }
 
+// The refusal names the way to a picture without a display.
+void not_detected(const std::string& reason) {
+  refuse(grNotDetected, "Graphics hardware not detected (" + reason +
+                            "; BGI_PNG=FILE.png writes the picture to a file)");
+}
+
 }  // namespace
 
 void EGAVGA_driver() {}
@@ -72,15 +78,12 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     shown_by = back_end::png;
     png_path = path;
   } else if (!display_named()) {
-    refuse(grNotDetected,
-           "Graphics hardware not detected (no display; BGI_PNG=FILE.png writes the picture "
-           "to a file)");
+    not_detected("no display");
     return;
   } else {
     std::string reason;
     if (!open_window(a->width, a->height, &reason)) {
-      refuse(grNotDetected, "Graphics hardware not detected (" + reason +
-                                "; BGI_PNG=FILE.png writes the picture to a file)");
+      not_detected(reason);
       return;
     }
     shown_by = back_end::window;
