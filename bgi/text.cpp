@@ -1,6 +1,7 @@
 // Text in the built-in 8x8 font. A text is bytes: when it is valid UTF-8 each character takes
 // one 8-pixel cell, otherwise each byte does, bytes above 0x7F read as Latin-1.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "bgi/font.h"
@@ -96,8 +97,11 @@ void settextjustify(int horiz, int vert) {
   bgi_screen.vertical = vert;
 }
 
+// A text too long for an int of pixels is as wide as the largest int.
 int textwidth(const char* textstring) {
-  return static_cast<int>(characters_of(textstring).size()) * cell;
+  size_t characters = characters_of(textstring).size();
+  if (characters > static_cast<size_t>(INT_MAX / cell)) return INT_MAX;
+  return static_cast<int>(characters) * cell;
 }
 
 // Left and top put the text's first column and row at (x, y); right and bottom put its last
