@@ -9,6 +9,21 @@
 
 namespace {
 
+struct pair_list {
+  forest_pair* pairs = nullptr;
+  size_t count = 0, capacity = 0;
+};
+
+void add_pair(pair_list& list, forest_pair pair) {
+  if (list.count == list.capacity) {
+    list.capacity = list.capacity ? 2 * list.capacity : 256;
+    if (list.capacity > SIZE_MAX / sizeof(forest_pair)) out_of_memory();
+    list.pairs =
+        static_cast<forest_pair*>(checked_realloc(list.pairs, list.capacity * sizeof(forest_pair)));
+  }
+  list.pairs[list.count++] = pair;
+}
+
 // The vectors outside the tree, packed into the first `active` slots: a slot holds a vector,
 // its closest tree vector so far (parent, -1 for none) and that edge's distance.
 struct prim_state {
@@ -27,6 +42,9 @@ struct prim_state {
   int joined;  // the vector that joined the tree last
   int parts;
   int* best;  // per part: its best slot, -1 for none
+  // The trace's pairs, gathered per part while they are not too many.
+  bool gather;
+  pair_list* lists;
 };
 
 bool slot_edge_before(const prim_state& s, int a, int b) {
@@ -60,9 +78,11 @@ void update_part(void* context, int part) {
       bool better;
       if (s.parent[slot] < 0) {
         better = d < no_edge_distance;
+        if (better && s.gather) add_pair(s.lists[part], forest_pair{u, v, d});
       } else {
         int p = s.parent[slot];
         better = edge_before(candidate, forest_edge{s.key[slot], std::min(p, v), std::max(p, v)});
+        if (d <= s.key[slot] && s.gather) add_pair(s.lists[part], forest_pair{u, v, d});
       }
       if (better) {
         s.key[slot] = d;
@@ -90,8 +110,13 @@ void remove_slot(prim_state& s, int slot) {
   s.bound[slot] = s.bound[last];
 }
 
-void join(prim_state& s, int slot, FILE* progress) {
+void join(prim_state& s, int slot, forest_edge by, forest_trace* trace, int position,
+          FILE* progress) {
   s.joined = s.vertex[slot];
+  if (trace) {
+    trace->join_order[position] = s.joined;
+    trace->joined_by[position] = by;
+  }
   remove_slot(s, slot);
   if (progress) {
     fputc('.', progress);
@@ -100,12 +125,41 @@ void join(prim_state& s, int slot, FILE* progress) {
 }
 
 // Few slots are not worth a thread: a part gets at least this many.
-constexpr int slots_per_part = 2048;
+constexpr int slots_per_part = 512;
+
+// The trace's pairs in one block; none when there were too many.
+void collect_pairs(prim_state& s, int lists, forest_trace& trace) {
+  size_t total = 0;
+  for (int part = 0; part < lists; ++part) total += s.lists[part].count;
+  trace.pairs_complete = s.gather;
+  if (s.gather && total > 0) {
+    trace.pairs = checked_array<forest_pair>(total);
+    for (int part = 0; part < lists; ++part) {
+      std::copy(s.lists[part].pairs, s.lists[part].pairs + s.lists[part].count,
+                trace.pairs + trace.pair_count);
+      trace.pair_count += s.lists[part].count;
+    }
+  }
+  for (int part = 0; part < lists; ++part) free(s.lists[part].pairs);
+  free(s.lists);
+}
+
+// Stops the gathering of pairs once there are more than the limit.
+void check_pair_limit(prim_state& s, int lists, size_t limit) {
+  size_t total = 0;
+  for (int part = 0; part < lists; ++part) total += s.lists[part].count;
+  if (total <= limit) return;
+  s.gather = false;
+  for (int part = 0; part < lists; ++part) {
+    free(s.lists[part].pairs);
+    s.lists[part] = pair_list{};
+  }
+}
 
 }  // namespace
 
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
-                    worker_team& team, forest_edge* edges, FILE* progress) {
+                    worker_team& team, forest_edge* edges, FILE* progress, forest_trace* trace) {
   if (count <= 0) return 0;
   prim_state s;
   s.values = values;
@@ -118,6 +172,14 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   s.bound = checked_array<float>(n);
   s.distances = checked_array<float>(s.block.stride);
   s.best = checked_array<int>(static_cast<size_t>(team.size));
+  s.gather = trace != nullptr;
+  int lists = team.size;
+  s.lists = checked_array<pair_list>(static_cast<size_t>(lists));
+  for (int part = 0; part < lists; ++part) s.lists[part] = pair_list{};
+  if (trace) {
+    trace->join_order = checked_array<int>(n);
+    trace->joined_by = checked_array<forest_edge>(n);
+  }
   for (int v = 0; v < count; ++v) {
     set_block_vector(s.block, v, values[v]);
     s.vertex[v] = v;
@@ -126,23 +188,31 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
     s.bound[v] = INFINITY;
   }
   s.active = count;
+  const forest_edge tree_start{no_edge_distance, -1, -1};
   int found = 0;
-  join(s, 0, progress);
-  while (s.active > 0) {
+  join(s, 0, tree_start, trace, 0, progress);
+  for (int position = 1; s.active > 0; ++position) {
     s.parts = std::max(1, std::min(team.size, s.active / slots_per_part));
     run_parts(team, s.parts, update_part, &s);
+    if (s.gather) check_pair_limit(s, lists, trace->pair_limit);
     int best = -1;
     for (int part = 0; part < s.parts; ++part) {
       int b = s.best[part];
       if (b >= 0 && (best < 0 || slot_edge_before(s, b, best))) best = b;
     }
     if (best < 0) {
-      join(s, 0, progress);  // nothing joins the tree: a new tree starts
+      join(s, 0, tree_start, trace, position, progress);  // nothing joins: a new tree starts
       continue;
     }
     int v = s.vertex[best], p = s.parent[best];
-    edges[found++] = forest_edge{s.key[best], std::min(p, v), std::max(p, v)};
-    join(s, best, progress);
+    edges[found] = forest_edge{s.key[best], std::min(p, v), std::max(p, v)};
+    join(s, best, edges[found], trace, position, progress);
+    ++found;
+  }
+  if (trace) {
+    collect_pairs(s, lists, *trace);
+  } else {
+    free(s.lists);
   }
   std::sort(edges, edges + found, edge_before);
   free_vector_block(s.block);
@@ -152,4 +222,11 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
     free(block);
   }
   return found;
+}
+
+void free_trace(forest_trace& trace) {
+  free(trace.join_order);
+  free(trace.joined_by);
+  free(trace.pairs);
+  trace = forest_trace{trace.pair_limit};
 }

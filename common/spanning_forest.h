@@ -8,10 +8,21 @@
 //                    number, count - 1 when the vectors form one tree. One '.' per vector on
 //                    the progress stream as the vector joins (nullptr for none). The team's
 //                    threads share the distances of each step; the result does not depend on
-//                    how many there are.
+//                    how many there are. With a trace, also the order of joining and the
+//                    pairs that may lie at exactly their fragments' merge distance (below).
 //   edge_before      the strict order
+//   free_trace
+//
+// The trace. In the order in which Prim's method lets the vectors join, the distance at which
+// the fragments of the vectors at positions s < t merge is the greatest joining distance of
+// the positions s + 1 .. t. A pair (u joined before v) whose distance equals that merge
+// distance was, when u joined, no farther than v's closest tree vector then: otherwise a
+// vector p closer to v joined before u, the positions between p and u would hold a joining
+// distance of at least d(u, v), and yet v, outside the tree with d(p, v) < d(u, v), stood
+// ready to join at each of them. Every such pair is kept, up to pair_limit pairs.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "common/worker_team.h"
@@ -28,8 +39,25 @@ struct forest_edge {
 
 constexpr float no_edge_distance = 3.37e38f;
 
+struct forest_pair {
+  int earlier, later;  // in the order of joining
+  float distance;
+};
+
+struct forest_trace {
+  size_t pair_limit = 0;
+  int* join_order = nullptr;         // count vectors, in the order they joined
+  forest_edge* joined_by = nullptr;  // per position: the edge it joined by; a tree's first
+                                     // vector has distance no_edge_distance, ends -1
+  forest_pair* pairs = nullptr;
+  size_t pair_count = 0;
+  bool pairs_complete = false;  // false when there were more than pair_limit
+};
+
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
-                    worker_team& team, forest_edge* edges, FILE* progress);
+                    worker_team& team, forest_edge* edges, FILE* progress,
+                    forest_trace* trace = nullptr);
+void free_trace(forest_trace& trace);
 
 inline bool edge_before(const forest_edge& a, const forest_edge& b) {
   if (a.distance != b.distance) return a.distance < b.distance;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -45,16 +46,20 @@ void collect_link(void* context, const tree_link& link) {
   static_cast<std::vector<tree_link>*>(context)->push_back(link);
 }
 
-tree_result fast_tree(const tree_case& c, worker_team& team) {
+// The links found from the pairs that Prim's method keeps, or, with a pair limit of 0, by
+// looking at every pair of the merged fragments.
+tree_result fast_tree(const tree_case& c, worker_team& team, size_t pair_limit) {
   tree_input input = c.input();
-  tree_plan plan = plan_tree(input, team);
+  tree_plan plan = plan_tree(input, team, pair_limit);
   tree_result result;
   write_links(input, plan, team, link_sink{collect_link, &result.links});
   result.complete = plan.complete;
   result.last_merge = plan.last_merge;
-  free(plan.merges);
+  free_plan(plan);
   return result;
 }
+
+constexpr size_t pair_limits[] = {0, SIZE_MAX};
 
 uint32_t bits(float value) {
   uint32_t b;
@@ -91,7 +96,11 @@ TEST(FastTree, SameLinksAsTheRepeatedSearch) {
       tree_case c = make_case(random, random_vectors(random, kind, count, length), side);
       SCOPED_TRACE(testing::Message() << kind_name(kind) << ", " << count << " vectors of "
                                       << length << ", map side " << side);
-      expect_same_tree(fast_tree(c, team), plain_tree(c));
+      tree_result plain = plain_tree(c);
+      for (size_t limit : pair_limits) {
+        SCOPED_TRACE(limit);
+        expect_same_tree(fast_tree(c, team, limit), plain);
+      }
     }
   }
 }
@@ -104,7 +113,7 @@ TEST(FastTree, FarApartFragmentsLeaveTheTreeIncomplete) {
   tree_case c = make_case(random, {{0}, {-3e38f}, {1}, {3e38f}, {1}, {-3e38f}}, 3);
   tree_result plain = plain_tree(c);
   EXPECT_FALSE(plain.complete);
-  expect_same_tree(fast_tree(c, team), plain);
+  for (size_t limit : pair_limits) expect_same_tree(fast_tree(c, team, limit), plain);
 }
 
 // Merges big enough to be shared out over the team, with many links at one distance.
@@ -120,9 +129,13 @@ TEST(FastTree, TeamGivesTheSameLinks) {
     // Two far groups: the last merge joins 350 vectors with 350.
     for (size_t i = 0; i < values.size() / 2; ++i) values[i][0] += 1000;
     tree_case c = make_case(random, values, 4);
-    tree_result shared = fast_tree(c, team);
-    expect_same_tree(shared, fast_tree(c, alone));
-    expect_same_tree(shared, plain_tree(c));
+    tree_result plain = plain_tree(c);
+    for (size_t limit : pair_limits) {
+      SCOPED_TRACE(limit);
+      tree_result shared = fast_tree(c, team, limit);
+      expect_same_tree(shared, fast_tree(c, alone, limit));
+      expect_same_tree(shared, plain);
+    }
   }
   stop_team(team);
 }
