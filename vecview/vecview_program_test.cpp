@@ -22,12 +22,12 @@ std::string report(const std::string& message) {
 }
 
 // A vector file: the length line, then each vector's label line and one line per value.
-struct vector_spec {
+struct test_vector {
   std::string label;
   std::vector<double> values;
 };
 
-std::string vector_file(int length, const std::vector<vector_spec>& vectors) {
+std::string vector_file(int length, const std::vector<test_vector>& vectors) {
   std::string text = "# test vectors\n" + std::to_string(length) + "\n";
   char line[64];
   for (const auto& v : vectors) {
@@ -209,7 +209,7 @@ TEST_F(VecviewTest, FileErrorsAreReportedBeforeAnythingIsShown) {
 }
 
 TEST_F(VecviewTest, ScreenGridOfTwentyValuesAndThirtyVectors) {
-  std::vector<vector_spec> vectors;
+  std::vector<test_vector> vectors;
   for (int r = 0; r < 30; ++r) {
     std::vector<double> values;
     for (int k = 0; k < 20; ++k) values.push_back((r + k) % 3 / 2.0);  // 0, 0.5 or 1
@@ -358,7 +358,7 @@ TEST_F(VecviewTest, DisplayThatCannotBeOpenedIsRefused) {
 }
 
 TEST_F(VecviewTest, GridsWithoutRoomAreRefusedBeforeOrWithoutAPicture) {
-  std::vector<vector_spec> many;
+  std::vector<test_vector> many;
   for (int r = 0; r < 350; ++r) many.push_back({"v", {1}});
   struct {
     std::string contents;
