@@ -1,6 +1,7 @@
 // A team of worker threads that run the parts of one job side by side; the calling thread runs
-// part 0 itself. Workers wait by spinning, so that the many short jobs of one phase (a step of
-// a tree, one vector's winner search) cost little to hand out; a team lives for such a phase.
+// part 0 itself. Workers wait for the next job by spinning a little while, so that the many
+// short jobs of one phase (a step of a tree, one vector's winner search) cost little to hand
+// out, and then by sleeping.
 //   available_threads  hardware threads of this machine, at least 1
 //   start_team         a team of up to size members, the caller included; fewer when the
 //                      system refuses more threads (down to the caller alone)
