@@ -47,6 +47,9 @@ void load_palette(const palette_row table[16], palette_rows rows) {
 }
 
 void wait_for_key() {
+  // What the library reported for the drawing calls before is not examined: only the key
+  // wait's own result counts.
+  graphresult();
   bioskey(0);
   // The PNG back end writes its picture at this moment; a failure to do so is reported.
   int result = graphresult();

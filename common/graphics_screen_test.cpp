@@ -190,3 +190,17 @@ TEST_F(GraphicsScreenTest, PictureThatCannotBeWrittenIsReported) {
       testing::Eq("\nError VECVIEW: Graphics I/O error: the picture cannot be written to " + path +
                   "\n\n"));
 }
+
+// The programs do not examine the results of their drawing calls: a call that the library
+// refused earlier does not end the key wait.
+TEST_F(GraphicsScreenTest, EarlierRefusedCallDoesNotEndTheKeyWait) {
+  EXPECT_EXIT(
+      {
+        open_graphics_screen("16 colors required");
+        settextjustify(3, 3);
+        wait_for_key();
+        exit(0);
+      },
+      testing::ExitedWithCode(0), testing::Eq(""));
+  EXPECT_TRUE(file_exists(png_path));
+}
