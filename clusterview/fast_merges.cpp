@@ -6,17 +6,57 @@
 
 #include "common/allocation.h"
 
+// Both ends of every pair at exactly its merge distance get the other as a partner.
+static void note_partners(merge_plan& plan, const forest_trace& trace) {
+  size_t n = static_cast<size_t>(plan.count);
+  tight_pair* pairs = trace.pair_count ? checked_array<tight_pair>(trace.pair_count) : nullptr;
+  size_t count = tight_pairs(trace, plan.count, pairs);
+  plan.partner_start = checked_array<int>(n + 1);
+  for (size_t v = 0; v <= n; ++v) plan.partner_start[v] = 0;
+  for (size_t k = 0; k < count; ++k) {
+    ++plan.partner_start[pairs[k].earlier + 1];
+    ++plan.partner_start[pairs[k].later + 1];
+  }
+  for (size_t v = 0; v < n; ++v) plan.partner_start[v + 1] += plan.partner_start[v];
+  int* next = checked_array<int>(n);
+  for (size_t v = 0; v < n; ++v) next[v] = plan.partner_start[v];
+  plan.partners = checked_array<merge_partner>(2 * count + 1);
+  for (size_t k = 0; k < count; ++k) {
+    const tight_pair& pair = pairs[k];
+    plan.partners[next[pair.earlier]++] = merge_partner{pair.distance, pair.later};
+    plan.partners[next[pair.later]++] = merge_partner{pair.distance, pair.earlier};
+  }
+  for (size_t v = 0; v < n; ++v) {
+    std::sort(
+        plan.partners + plan.partner_start[v], plan.partners + plan.partner_start[v + 1],
+        [](const merge_partner& x, const merge_partner& y) { return x.distance < y.distance; });
+  }
+  free(next);
+  free(pairs);
+}
+
 merge_plan plan_merges(const float* const* values, int count, int length, worker_team& team,
-                       FILE* progress) {
+                       FILE* progress, size_t pair_limit) {
   merge_plan plan;
   plan.values = values;
   plan.count = count;
   plan.length = length;
   if (count > 1) plan.edges = checked_array<forest_edge>(static_cast<size_t>(count) - 1);
-  plan.edge_count =
-      spanning_forest(values, count, length, edge_measure::squared, team, plan.edges, progress);
+  forest_trace trace;
+  trace.pair_limit = pair_limit;
+  plan.edge_count = spanning_forest(values, count, length, edge_measure::squared, team, plan.edges,
+                                    progress, &trace);
   if (progress) fputc('\n', progress);
+  if (trace.pairs_complete) note_partners(plan, trace);
+  free_trace(trace);
   return plan;
+}
+
+void free_merge_plan(merge_plan& plan) {
+  free(plan.edges);
+  free(plan.partner_start);
+  free(plan.partners);
+  plan = merge_plan{};
 }
 
 namespace {
@@ -104,6 +144,35 @@ void grow(pass& p, int group, int* grown_count) {
   }
 }
 
+// The first-placed vector outside group a at exactly h from v: among v's partners when the
+// plan has them, else among U's members from v's cursor on. -1 when there is none.
+int first_partner(pass& p, int v, int a, float h, int member_count) {
+  const merge_plan& plan = *p.plan;
+  if (plan.partner_start) {
+    const merge_partner* first = plan.partners + plan.partner_start[v];
+    const merge_partner* last = plan.partners + plan.partner_start[v + 1];
+    first = std::lower_bound(first, last, h,
+                             [](const merge_partner& x, float d) { return x.distance < d; });
+    int best = -1;
+    for (; first != last && first->distance == h; ++first) {
+      int u = first->ordinal;
+      if (group_of(p, u) != a && (best < 0 || p.position[u] < p.position[best])) best = u;
+    }
+    return best;
+  }
+  int c = p.cursor[v];
+  int found = -1;
+  for (; c < member_count; ++c) {
+    int u = p.members[c];
+    if (group_of(p, u) != a && squared_distance(plan.values[v], plan.values[u], plan.length) == h) {
+      found = u;
+      break;
+    }
+  }
+  p.cursor[v] = c;
+  return found;
+}
+
 // The merges of one U whose groups are groups[0 .. parts - 1], at distance h.
 bool merge_u(pass& p, int* groups, int parts, float h) {
   std::sort(groups, groups + parts,
@@ -114,7 +183,7 @@ bool merge_u(pass& p, int* groups, int parts, float h) {
     return true;
   }
   int member_count = 0;
-  for (int g = 0; g < parts; ++g) {
+  for (int g = 0; g < parts && !p.plan->partner_start; ++g) {
     int start = run_start(p, groups[g]);
     for (int i = start; i < start + p.run_size[groups[g]]; ++i) {
       p.members[member_count++] = p.order[i]->ordinal;
@@ -123,22 +192,12 @@ bool merge_u(pass& p, int* groups, int parts, float h) {
   int grown_count = 0;
   grow(p, a, &grown_count);
   int first_open = 0;  // grown members before it are exhausted
-  const float* const* values = p.plan->values;
-  int length = p.plan->length;
   for (int merge = 1; merge < parts; ++merge) {
     int partner = -1;
     for (int g = first_open; g < grown_count && partner < 0; ++g) {
       int v = p.grown[g];
       if (p.exhausted[v]) continue;
-      int c = p.cursor[v];
-      for (; c < member_count; ++c) {
-        int u = p.members[c];
-        if (group_of(p, u) != a && squared_distance(values[v], values[u], length) == h) {
-          partner = u;
-          break;
-        }
-      }
-      p.cursor[v] = c;
+      partner = first_partner(p, v, a, h, member_count);
       if (partner < 0) p.exhausted[v] = 1;
     }
     while (first_open < grown_count && p.exhausted[p.grown[first_open]]) ++first_open;
@@ -292,8 +351,8 @@ int fast_display_merges(vector_entry* const* order, const merge_plan& plan,
   return p.merge_count;
 }
 
-clustering_result fast_cluster(const float* const* values, int count, int length,
-                               worker_team& team) {
+clustering_result fast_cluster(const float* const* values, int count, int length, worker_team& team,
+                               size_t pair_limit) {
   size_t n = static_cast<size_t>(count);
   std::vector<vector_entry> entries(n);
   std::vector<vector_entry*> order(n);
@@ -301,7 +360,7 @@ clustering_result fast_cluster(const float* const* values, int count, int length
     entries[i].ordinal = i;
     order[i] = &entries[i];
   }
-  merge_plan plan = plan_merges(values, count, length, team, nullptr);
+  merge_plan plan = plan_merges(values, count, length, team, nullptr, pair_limit);
   clustering_result result;
   result.complete = fast_order_leaves(order.data(), plan, &result.largest_merge_distance, nullptr);
   if (result.complete) {
@@ -312,6 +371,6 @@ clustering_result fast_cluster(const float* const* values, int count, int length
                                     result.merges.data());
     result.merges.resize(found);
   }
-  free(plan.edges);
+  free_merge_plan(plan);
   return result;
 }

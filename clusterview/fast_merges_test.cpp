@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -80,10 +81,14 @@ void expect_same_clustering(const clustering_result& fast, const clustering_resu
   EXPECT_EQ(picture_lines(fast, count), picture_lines(plain, count));
 }
 
-clustering_result fast_of(const vector_table& table, worker_team& team) {
+// With a pair limit of 0 the partners are searched among the vectors of each U; without a
+// limit they come from the forest's trace.
+clustering_result fast_of(const vector_table& table, worker_team& team, size_t pair_limit) {
   std::vector<float*> rows = rows_of(table);
-  return fast_cluster(rows.data(), table.count, table.length, team);
+  return fast_cluster(rows.data(), table.count, table.length, team, pair_limit);
 }
+
+constexpr size_t pair_limits[] = {0, SIZE_MAX};
 
 }  // namespace
 
@@ -104,7 +109,11 @@ TEST(FastMerges, SameClusteringAsThePlainScans) {
       vector_table table = make_table(random_vectors(random, kind, count, length));
       SCOPED_TRACE(testing::Message() << kind_name(kind) << ", " << count << " vectors of "
                                       << length << ", round " << round);
-      expect_same_clustering(fast_of(table, team), plain_cluster(table), count);
+      clustering_result plain = plain_cluster(table);
+      for (size_t limit : pair_limits) {
+        SCOPED_TRACE(limit);
+        expect_same_clustering(fast_of(table, team, limit), plain, count);
+      }
     }
   }
 }
@@ -115,7 +124,7 @@ TEST(FastMerges, FarApartVectorsStopTheOrderingPass) {
   vector_table table = make_table({0, 3e38f, 1, -3e38f, 2});
   clustering_result plain = plain_cluster(table);
   EXPECT_FALSE(plain.complete);
-  expect_same_clustering(fast_of(table, team), plain, 5);
+  for (size_t limit : pair_limits) expect_same_clustering(fast_of(table, team, limit), plain, 5);
 }
 
 // The console text of both passes: a dot per vector, a dot per merge, and the dot of the
@@ -138,8 +147,9 @@ TEST(FastMerges, SameDotsAsThePlainPasses) {
 
     std::vector<float*> rows = rows_of(table);
     progress = open_memstream(&text, &size);
-    merge_plan plan = plan_merges(rows.data(), table.count, table.length, team, progress);
+    merge_plan plan = plan_merges(rows.data(), table.count, table.length, team, progress, 0);
     fast_order_leaves(table.refs, plan, &largest, progress);
+    free_merge_plan(plan);
     fclose(progress);
     EXPECT_EQ(std::string(text, size), plain);
     free(text);

@@ -158,6 +158,49 @@ void check_pair_limit(prim_state& s, int lists, size_t limit) {
   }
 }
 
+// The position of the greatest joining edge of any range of positions, in the strict order
+// (a sparse table: level k holds the answer for the 2^k positions from each position on).
+struct range_maximum {
+  const forest_edge* by;
+  int levels = 0;
+  int* table = nullptr;
+  size_t width = 0;
+};
+
+// A tree's first vector joins by no edge; it counts as greater than every edge.
+bool joins_later(const forest_edge& a, const forest_edge& b) {
+  if (a.lower < 0 || b.lower < 0) return a.lower < 0 && b.lower >= 0;
+  return edge_before(b, a);
+}
+
+range_maximum make_range_maximum(const forest_edge* by, int count) {
+  range_maximum r;
+  r.by = by;
+  r.width = static_cast<size_t>(count);
+  while ((1 << r.levels) <= count) ++r.levels;
+  if (r.width > SIZE_MAX / sizeof(int) / r.levels) out_of_memory();
+  r.table = checked_array<int>(r.width * r.levels);
+  for (int p = 0; p < count; ++p) r.table[p] = p;
+  for (int k = 1; k < r.levels; ++k) {
+    int* level = r.table + k * r.width;
+    const int* below = level - r.width;
+    int half = 1 << (k - 1);
+    for (int p = 0; p + (1 << k) <= count; ++p) {
+      int x = below[p], y = below[p + half];
+      level[p] = joins_later(r.by[y], r.by[x]) ? y : x;
+    }
+  }
+  return r;
+}
+
+// Positions first .. last, first <= last.
+int greatest_joining(const range_maximum& r, int first, int last) {
+  int k = 0;
+  while ((2 << k) <= last - first + 1) ++k;
+  int x = r.table[k * r.width + first], y = r.table[k * r.width + last - (1 << k) + 1];
+  return joins_later(r.by[y], r.by[x]) ? y : x;
+}
+
 }  // namespace
 
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
@@ -231,4 +274,22 @@ void free_trace(forest_trace& trace) {
   free(trace.joined_by);
   free(trace.pairs);
   trace = forest_trace{trace.pair_limit};
+}
+
+size_t tight_pairs(const forest_trace& trace, int count, tight_pair* out) {
+  size_t n = static_cast<size_t>(count);
+  int* position = checked_array<int>(n);
+  for (int p = 0; p < count; ++p) position[trace.join_order[p]] = p;
+  range_maximum greatest = make_range_maximum(trace.joined_by, count);
+  size_t found = 0;
+  for (size_t k = 0; k < trace.pair_count; ++k) {
+    const forest_pair& pair = trace.pairs[k];
+    int at = greatest_joining(greatest, position[pair.earlier] + 1, position[pair.later]);
+    const forest_edge& edge = trace.joined_by[at];
+    if (edge.lower < 0 || pair.distance != edge.distance) continue;
+    out[found++] = tight_pair{pair.earlier, pair.later, pair.distance, at};
+  }
+  free(greatest.table);
+  free(position);
+  return found;
 }

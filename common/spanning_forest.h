@@ -10,6 +10,9 @@
 //                    threads share the distances of each step; the result does not depend on
 //                    how many there are. With a trace, also the order of joining and the
 //                    pairs that may lie at exactly their fragments' merge distance (below).
+//   tight_pairs      the pairs of a complete trace at exactly the merge distance of their
+//                    fragments, each with the position whose joining edge merges them;
+//                    returns their number (out has room for the trace's pair_count)
 //   edge_before      the strict order
 //   free_trace
 //
@@ -54,9 +57,16 @@ struct forest_trace {
   bool pairs_complete = false;  // false when there were more than pair_limit
 };
 
+struct tight_pair {
+  int earlier, later;  // in the order of joining
+  float distance;
+  int merged_at;  // position of the vector whose joining edge merges the two fragments
+};
+
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
                     worker_team& team, forest_edge* edges, FILE* progress,
                     forest_trace* trace = nullptr);
+size_t tight_pairs(const forest_trace& trace, int count, tight_pair* out);
 void free_trace(forest_trace& trace);
 
 inline bool edge_before(const forest_edge& a, const forest_edge& b) {

@@ -198,49 +198,6 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
 
 namespace {
 
-// The position of the greatest joining edge of any range of positions, in the strict order
-// (a sparse table: level k holds the answer for the 2^k positions from each position on).
-struct range_maximum {
-  const forest_edge* by;
-  int levels = 0;
-  int* table = nullptr;
-  size_t width = 0;
-};
-
-// A tree's first vector joins by no edge; it counts as greater than every edge.
-bool joins_later(const forest_edge& a, const forest_edge& b) {
-  if (a.lower < 0 || b.lower < 0) return a.lower < 0 && b.lower >= 0;
-  return edge_before(b, a);
-}
-
-range_maximum make_range_maximum(const forest_edge* by, int count) {
-  range_maximum r;
-  r.by = by;
-  r.width = static_cast<size_t>(count);
-  while ((1 << r.levels) <= count) ++r.levels;
-  if (r.width > SIZE_MAX / sizeof(int) / r.levels) out_of_memory();
-  r.table = checked_array<int>(r.width * r.levels);
-  for (int p = 0; p < count; ++p) r.table[p] = p;
-  for (int k = 1; k < r.levels; ++k) {
-    int* level = r.table + k * r.width;
-    const int* below = level - r.width;
-    int half = 1 << (k - 1);
-    for (int p = 0; p + (1 << k) <= count; ++p) {
-      int x = below[p], y = below[p + half];
-      level[p] = joins_later(r.by[y], r.by[x]) ? y : x;
-    }
-  }
-  return r;
-}
-
-// Positions first .. last, first <= last.
-int greatest_joining(const range_maximum& r, int first, int last) {
-  int k = 0;
-  while ((2 << k) <= last - first + 1) ++k;
-  int x = r.table[k * r.width + first], y = r.table[k * r.width + last - (1 << k) + 1];
-  return joins_later(r.by[y], r.by[x]) ? y : x;
-}
-
 struct found_link {
   int merge;  // rank of the merge in the order of construction
   int first, second;
@@ -259,8 +216,6 @@ void links_from_pairs(const tree_input& input, const tree_plan& plan, link_sink 
   const forest_trace& trace = plan.trace;
   int n = input.count;
   size_t count = static_cast<size_t>(n);
-  int* position = checked_array<int>(count);
-  for (int p = 0; p < n; ++p) position[trace.join_order[p]] = p;
   // Rank of each joining edge among the merges.
   int* rank = checked_array<int>(count);
   int* by_rank = checked_array<int>(count);
@@ -271,18 +226,18 @@ void links_from_pairs(const tree_input& input, const tree_plan& plan, link_sink 
   std::sort(by_rank, by_rank + edges,
             [&](int x, int y) { return edge_before(trace.joined_by[x], trace.joined_by[y]); });
   for (int r = 0; r < edges; ++r) rank[by_rank[r]] = r;
-  range_maximum greatest = make_range_maximum(trace.joined_by, n);
+  tight_pair* pairs = nullptr;
   found_link* links = nullptr;
   size_t link_count = 0;
-  if (trace.pair_count > 0) links = checked_array<found_link>(trace.pair_count);
-  for (size_t k = 0; k < trace.pair_count; ++k) {
-    const forest_pair& pair = trace.pairs[k];
-    int u = pair.earlier, v = pair.later;
-    int at = greatest_joining(greatest, position[u] + 1, position[v]);
-    const forest_edge& edge = trace.joined_by[at];
-    if (edge.lower < 0 || pair.distance != edge.distance) continue;
+  if (trace.pair_count > 0) {
+    pairs = checked_array<tight_pair>(trace.pair_count);
+    links = checked_array<found_link>(trace.pair_count);
+  }
+  size_t pair_count = tight_pairs(trace, n, pairs);
+  for (size_t k = 0; k < pair_count; ++k) {
+    int u = pairs[k].earlier, v = pairs[k].later, at = pairs[k].merged_at;
     if (input.cell_x[u] == input.cell_x[v] && input.cell_y[u] == input.cell_y[v]) continue;
-    bool later_in_a = edge.lower == trace.join_order[at];
+    bool later_in_a = trace.joined_by[at].lower == trace.join_order[at];
     links[link_count++] = later_in_a ? found_link{rank[at], v, u} : found_link{rank[at], u, v};
   }
   std::sort(links, links + link_count, link_before);
@@ -291,10 +246,9 @@ void links_from_pairs(const tree_input& input, const tree_plan& plan, link_sink 
     sink.write(sink.context, tree_link{link.first, link.second, plan.merges[link.merge].distance});
   }
   free(links);
-  free(greatest.table);
+  free(pairs);
   free(by_rank);
   free(rank);
-  free(position);
 }
 
 }  // namespace
