@@ -9,17 +9,26 @@
 
 namespace {
 
+// The pairs are a help, not a need: a list that cannot grow is given up (the worker threads
+// that fill the lists must not end the program), and the trace then holds none.
 struct pair_list {
   forest_pair* pairs = nullptr;
   size_t count = 0, capacity = 0;
+  bool failed = false;
 };
 
 void add_pair(pair_list& list, forest_pair pair) {
   if (list.count == list.capacity) {
-    list.capacity = list.capacity ? 2 * list.capacity : 256;
-    if (list.capacity > SIZE_MAX / sizeof(forest_pair)) out_of_memory();
-    list.pairs =
-        static_cast<forest_pair*>(checked_realloc(list.pairs, list.capacity * sizeof(forest_pair)));
+    size_t capacity = list.capacity ? 2 * list.capacity : 256;
+    void* grown = capacity <= SIZE_MAX / sizeof(forest_pair)
+                      ? realloc(list.pairs, capacity * sizeof(forest_pair))
+                      : nullptr;
+    if (!grown) {
+      list.failed = true;
+      return;
+    }
+    list.pairs = static_cast<forest_pair*>(grown);
+    list.capacity = capacity;
   }
   list.pairs[list.count++] = pair;
 }
@@ -146,11 +155,15 @@ void collect_pairs(prim_state& s, int lists, forest_trace& trace) {
   free(s.lists);
 }
 
-// Stops the gathering of pairs once there are more than the limit.
+// Stops the gathering of pairs once there are more than the limit, or no room for more.
 void check_pair_limit(prim_state& s, int lists, size_t limit) {
   size_t total = 0;
-  for (int part = 0; part < lists; ++part) total += s.lists[part].count;
-  if (total <= limit) return;
+  bool failed = false;
+  for (int part = 0; part < lists; ++part) {
+    total += s.lists[part].count;
+    failed = failed || s.lists[part].failed;
+  }
+  if (total <= limit && !failed) return;
   s.gather = false;
   for (int part = 0; part < lists; ++part) {
     free(s.lists[part].pairs);

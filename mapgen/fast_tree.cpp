@@ -53,17 +53,25 @@ struct hit {
   int first, second;
 };
 
-// A growing list of links of one part of a merge.
+// A growing list of links of one part of a merge. It grows in a worker thread, which must not
+// end the program: a list that cannot grow is marked, and the caller reports it.
 struct hit_list {
   hit* hits = nullptr;
   size_t count = 0, capacity = 0;
+  bool failed = false;
 };
 
 void add_hit(hit_list& list, hit h) {
   if (list.count == list.capacity) {
-    list.capacity = list.capacity ? 2 * list.capacity : 256;
-    if (list.capacity > SIZE_MAX / sizeof(hit)) out_of_memory();
-    list.hits = static_cast<hit*>(checked_realloc(list.hits, list.capacity * sizeof(hit)));
+    size_t capacity = list.capacity ? 2 * list.capacity : 256;
+    void* grown =
+        capacity <= SIZE_MAX / sizeof(hit) ? realloc(list.hits, capacity * sizeof(hit)) : nullptr;
+    if (!grown) {
+      list.failed = true;
+      return;
+    }
+    list.hits = static_cast<hit*>(grown);
+    list.capacity = capacity;
   }
   list.hits[list.count++] = h;
 }
@@ -163,6 +171,9 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
           static_cast<int>(std::max(1LL, std::min<long long>(team.size, pairs / pairs_per_part)));
       for (int part = 0; part < scan.parts; ++part) lists[part].count = 0;
       run_parts(team, scan.parts, scan_part, &scan);
+      for (int part = 0; part < scan.parts; ++part) {
+        if (lists[part].failed) out_of_memory();
+      }
       for (int part = 0; part < scan.parts; ++part) {
         for (size_t h = 0; h < lists[part].count; ++h) {
           sink.write(sink.context, tree_link{lists[part].hits[h].first, lists[part].hits[h].second,
