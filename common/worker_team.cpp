@@ -1,15 +1,25 @@
 #include "common/worker_team.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
-#include <vector>
+
+struct worker_team_state;
+
+struct worker_start {
+  worker_team_state* state;
+  int part;
+};
 
 struct worker_team_state {
-  std::vector<std::thread> threads;
+  pthread_t* threads = nullptr;
+  worker_start* starts = nullptr;
+  int thread_count = 0;
   std::atomic<unsigned> generation{0};
   std::atomic<int> finished{0};
   std::atomic<bool> stopping{false};
@@ -43,12 +53,14 @@ static void wait_for_job(worker_team_state* state, unsigned seen) {
   }
 }
 
-static void work(worker_team_state* state, int part) {
+static void* work(void* start) {
+  worker_team_state* state = static_cast<worker_start*>(start)->state;
+  int part = static_cast<worker_start*>(start)->part;
   unsigned seen = 0;
   for (;;) {
     wait_for_job(state, seen);
     seen = state->generation.load(std::memory_order_acquire);
-    if (state->stopping.load(std::memory_order_acquire)) return;
+    if (state->stopping.load(std::memory_order_acquire)) return nullptr;
     if (part < state->parts) state->job(state->context, part);
     state->finished.fetch_add(1, std::memory_order_release);
   }
@@ -64,16 +76,28 @@ static void wake_workers(worker_team_state* state) {
 worker_team start_team(int size) {
   worker_team team;
   if (size <= 1) return team;
-  team.state = new (std::nothrow) worker_team_state;
-  if (!team.state) return team;
-  // A refused thread (or no room to note it) leaves the team with the threads it got.
-  try {
-    team.state->threads.reserve(size - 1);
-    for (int part = 1; part < size; ++part)
-      team.state->threads.emplace_back(work, team.state, part);
-  } catch (...) {
+  worker_team_state* state = new (std::nothrow) worker_team_state;
+  if (!state) return team;
+  state->threads = new (std::nothrow) pthread_t[size - 1];
+  state->starts = new (std::nothrow) worker_start[size - 1];
+  // Workers need little stack; a small one leaves the address space to the data.
+  pthread_attr_t attributes;
+  bool ready = state->threads && state->starts && pthread_attr_init(&attributes) == 0;
+  if (ready) {
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    // A refused thread leaves the team with the threads it got.
+    for (int part = 1; part < size; ++part) {
+      state->starts[part - 1] = worker_start{state, part};
+      if (pthread_create(&state->threads[part - 1], &attributes, work, &state->starts[part - 1]) !=
+          0) {
+        break;
+      }
+      ++state->thread_count;
+    }
+    pthread_attr_destroy(&attributes);
   }
-  team.size = 1 + static_cast<int>(team.state->threads.size());
+  team.state = state;
+  team.size = 1 + state->thread_count;
   return team;
 }
 
@@ -92,7 +116,7 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   wake_workers(state);
   job(context, 0);
   for (int part = shared; part < parts; ++part) job(context, part);
-  int workers = static_cast<int>(state->threads.size());
+  int workers = state->thread_count;
   for (int spin = 0; state->finished.load(std::memory_order_acquire) != workers; ++spin) {
     if (spin > 4000) std::this_thread::yield();
   }
@@ -102,7 +126,9 @@ void stop_team(worker_team& team) {
   if (!team.state) return;
   team.state->stopping.store(true, std::memory_order_release);
   wake_workers(team.state);
-  for (std::thread& thread : team.state->threads) thread.join();
+  for (int t = 0; t < team.state->thread_count; ++t) pthread_join(team.state->threads[t], nullptr);
+  delete[] team.state->threads;
+  delete[] team.state->starts;
   delete team.state;
   team = worker_team{};
 }
