@@ -131,9 +131,9 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
 }
 
 // Cuts the comment and the blanks at both ends of text[0..length), which holds no NUL byte;
-// returns the start of what remains and its length through *kept.
-[[gnu::always_inline]] static inline char* trim_span(char* text, size_t length,
-                                                     comment_rule comments, size_t* kept) {
+// returns the start of what remains and its length through *kept, and changes nothing.
+[[gnu::always_inline]] static inline const char* trim_text(const char* text, size_t length,
+                                                           comment_rule comments, size_t* kept) {
   if (comments == comment_rule::hash_word) {
     for (size_t i = 0; i < length; ++i) {
       if (text[i] == '#' && (i == 0 || is_blank(text[i - 1]))) {
@@ -143,11 +143,19 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
     }
   }
   while (length > 0 && is_blank(text[length - 1])) --length;
-  text[length] = '\0';
-  char* start = text;
-  while (is_blank(*start)) ++start;
-  if (comments == comment_rule::whole_line && *start == '#') start = text + length;
-  *kept = static_cast<size_t>(text + length - start);
+  const char* end = text + length;
+  const char* start = text;
+  while (start < end && is_blank(*start)) ++start;
+  if (comments == comment_rule::whole_line && start < end && *start == '#') start = end;
+  *kept = static_cast<size_t>(end - start);
+  return start;
+}
+
+// trim_text on a line the reader may change: what remains is NUL-terminated in place.
+[[gnu::always_inline]] static inline char* trim_span(char* text, size_t length,
+                                                     comment_rule comments, size_t* kept) {
+  char* start = text + (trim_text(text, length, comments, kept) - text);
+  start[*kept] = '\0';
   return start;
 }
 
@@ -164,8 +172,114 @@ bool read_data_line(line_reader& reader, bool must_have) {
       return true;
     }
   }
-  if (must_have) error_exit("Unexpected end of file in \"%s\"", reader.file_name);
+  if (must_have) report_unexpected_end(reader.file_name);
   return false;
+}
+
+void report_unexpected_end(const char* file_name) {
+  error_exit("Unexpected end of file in \"%s\"", file_name);
+}
+
+// Newline, NUL and blank bytes of the 64 bytes at text, one bit each, the lowest for text[0].
+struct line_marks {
+  uint64_t newlines = 0, nuls = 0, blanks = 0;
+};
+
+static line_marks mark_block(const char* text) {
+  line_marks marks;
+#if defined(__SSE2__)
+  const __m128i newlines = _mm_set1_epi8('\n'), zeros = _mm_setzero_si128(),
+                spaces = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+  for (int i = 0; i < 4; ++i) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+    auto bits = [](__m128i equal) {
+      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
+    };
+    // Tab to carriage return are the bytes 9 to 13: their distance from the tab is at most 4.
+    __m128i from_tab = _mm_sub_epi8(block, tab);
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, four), from_tab);
+    marks.newlines |= bits(_mm_cmpeq_epi8(block, newlines)) << (16 * i);
+    marks.nuls |= bits(_mm_cmpeq_epi8(block, zeros)) << (16 * i);
+    marks.blanks |= bits(_mm_or_si128(_mm_cmpeq_epi8(block, spaces), control)) << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    marks.newlines |= static_cast<uint64_t>(text[i] == '\n') << i;
+    marks.nuls |= static_cast<uint64_t>(text[i] == '\0') << i;
+    marks.blanks |= static_cast<uint64_t>(is_blank(text[i])) << i;
+  }
+#endif
+  return marks;
+}
+
+// The marks of text[base .. base + 64), where the text ends at length: past it only blanks.
+static line_marks mark_block_at(const char* text, size_t length, size_t base) {
+  if (base + 64 <= length) return mark_block(text + base);
+  char last[64];
+  memset(last, ' ', sizeof last);
+  memcpy(last, text + base, length - base);
+  return mark_block(last);
+}
+
+// The lines are found with a bit per newline, NUL and blank byte, 64 bytes at a time, so that
+// a short line costs a few instructions. A NUL byte ends the text of its line early, as in
+// next_physical_line. A line that lies in one block is trimmed by its bits: under the
+// whole-line rule it is meaningful when it holds a character other than blank and the first
+// such is not '#', and it reaches from the first to the last; trim_text does the others.
+long scan_memory_lines(const char* text, size_t length, comment_rule comments,
+                       memory_line_visit visit, void* context) {
+  long line = 0;
+  size_t base = 0;  // the marked block holds the start of the next line
+  line_marks marks = length > 0 ? mark_block_at(text, length, 0) : line_marks{};
+  for (size_t at = 0; at < length;) {
+    unsigned from = static_cast<unsigned>(at - base);
+    uint64_t newlines = marks.newlines >> from << from, nuls = marks.nuls >> from << from;
+    bool has_nul = false, one_block = true;
+    size_t end;
+    for (;;) {
+      if (newlines) {
+        end = base + static_cast<size_t>(__builtin_ctzll(newlines));
+        has_nul = has_nul || (nuls & ((newlines & -newlines) - 1)) != 0;
+        break;
+      }
+      has_nul = has_nul || nuls != 0;
+      one_block = false;
+      base += 64;
+      if (base >= length) {
+        end = length;
+        break;
+      }
+      marks = mark_block_at(text, length, base);
+      newlines = marks.newlines;
+      nuls = marks.nuls;
+    }
+    size_t text_length = end - at;
+    if (has_nul) {
+      text_length = static_cast<size_t>(static_cast<const char*>(memchr(text + at, 0, end - at)) -
+                                        (text + at));
+    }
+    ++line;
+    const char* start;
+    size_t kept;
+    if (one_block && comments == comment_rule::whole_line) {
+      // The line ends at a newline inside the block, so its text ends before bit 63.
+      uint64_t inside = ((uint64_t{1} << (from + text_length)) - 1) >> from << from;
+      uint64_t filled = ~marks.blanks & inside;
+      unsigned first = filled ? static_cast<unsigned>(__builtin_ctzll(filled)) : 0;
+      start = text + base + first;
+      kept =
+          filled && *start != '#' ? 64 - static_cast<unsigned>(__builtin_clzll(filled)) - first : 0;
+    } else {
+      start = trim_text(text + at, text_length, comments, &kept);
+    }
+    if (kept > 0 && !visit(context, start, kept, line)) break;
+    at = end + 1;
+    if (at >= base + 64 && at < length) {
+      base += 64;
+      marks = mark_block_at(text, length, base);
+    }
+  }
+  return line;
 }
 
 size_t trim_line(char* text, comment_rule comments) {
