@@ -221,63 +221,60 @@ static line_marks mark_block_at(const char* text, size_t length, size_t base) {
   return mark_block(last);
 }
 
+// The meaningful text of the line text[from .. to) of a marked block (to at most 63, the line
+// ends with the newline at to), found from the block's bits: the text ends at a NUL; under the
+// whole-line rule the line is meaningful when it holds a character other than blank and the
+// first such is not '#', and it reaches from the first to the last; trim_text does the other.
+[[gnu::always_inline]] static inline const char* trim_in_block(const char* block,
+                                                               const line_marks& marks,
+                                                               unsigned from, unsigned to,
+                                                               comment_rule comments,
+                                                               size_t* kept) {
+  uint64_t inside = ((uint64_t{1} << to) - 1) >> from << from;
+  uint64_t nuls = marks.nuls & inside;
+  if (nuls) inside &= (nuls & -nuls) - 1;
+  if (comments != comment_rule::whole_line) {
+    size_t length = static_cast<size_t>(nuls ? __builtin_ctzll(nuls) : to) - from;
+    return trim_text(block + from, length, comments, kept);
+  }
+  uint64_t filled = ~marks.blanks & inside;
+  unsigned first = filled ? static_cast<unsigned>(__builtin_ctzll(filled)) : 0;
+  const char* start = block + first;
+  *kept = filled && *start != '#' ? 64 - static_cast<unsigned>(__builtin_clzll(filled)) - first : 0;
+  return start;
+}
+
 // The lines are found with a bit per newline, NUL and blank byte, 64 bytes at a time, so that
-// a short line costs a few instructions. A NUL byte ends the text of its line early, as in
-// next_physical_line. A line that lies in one block is trimmed by its bits: under the
-// whole-line rule it is meaningful when it holds a character other than blank and the first
-// such is not '#', and it reaches from the first to the last; trim_text does the others.
+// a short line costs a few instructions: a line that lies in one block is trimmed by the bits
+// of the block, a longer one as next_physical_line and read_data_line do it.
 long scan_memory_lines(const char* text, size_t length, comment_rule comments,
                        memory_line_visit visit, void* context) {
   long line = 0;
-  size_t base = 0;  // the marked block holds the start of the next line
-  line_marks marks = length > 0 ? mark_block_at(text, length, 0) : line_marks{};
-  for (size_t at = 0; at < length;) {
-    unsigned from = static_cast<unsigned>(at - base);
-    uint64_t newlines = marks.newlines >> from << from, nuls = marks.nuls >> from << from;
-    bool has_nul = false, one_block = true;
-    size_t end;
-    for (;;) {
-      if (newlines) {
-        end = base + static_cast<size_t>(__builtin_ctzll(newlines));
-        has_nul = has_nul || (nuls & ((newlines & -newlines) - 1)) != 0;
-        break;
+  size_t start = 0;  // of the line that the next newline ends
+  for (size_t base = 0; base < length; base += 64) {
+    line_marks marks = mark_block_at(text, length, base);
+    for (uint64_t newlines = marks.newlines; newlines; newlines &= newlines - 1) {
+      size_t end = base + static_cast<size_t>(__builtin_ctzll(newlines));
+      ++line;
+      const char* kept_text;
+      size_t kept;
+      if (start >= base) {
+        kept_text = trim_in_block(text + base, marks, static_cast<unsigned>(start - base),
+                                  static_cast<unsigned>(end - base), comments, &kept);
+      } else {
+        size_t text_length = strnlen(text + start, end - start);
+        kept_text = trim_text(text + start, text_length, comments, &kept);
       }
-      has_nul = has_nul || nuls != 0;
-      one_block = false;
-      base += 64;
-      if (base >= length) {
-        end = length;
-        break;
-      }
-      marks = mark_block_at(text, length, base);
-      newlines = marks.newlines;
-      nuls = marks.nuls;
+      if (kept > 0 && !visit(context, kept_text, kept, line)) return line;
+      start = end + 1;
     }
-    size_t text_length = end - at;
-    if (has_nul) {
-      text_length = static_cast<size_t>(static_cast<const char*>(memchr(text + at, 0, end - at)) -
-                                        (text + at));
-    }
+  }
+  if (start < length) {  // a last line without a newline
     ++line;
-    const char* start;
     size_t kept;
-    if (one_block && comments == comment_rule::whole_line) {
-      // The line ends at a newline inside the block, so its text ends before bit 63.
-      uint64_t inside = ((uint64_t{1} << (from + text_length)) - 1) >> from << from;
-      uint64_t filled = ~marks.blanks & inside;
-      unsigned first = filled ? static_cast<unsigned>(__builtin_ctzll(filled)) : 0;
-      start = text + base + first;
-      kept =
-          filled && *start != '#' ? 64 - static_cast<unsigned>(__builtin_clzll(filled)) - first : 0;
-    } else {
-      start = trim_text(text + at, text_length, comments, &kept);
-    }
-    if (kept > 0 && !visit(context, start, kept, line)) break;
-    at = end + 1;
-    if (at >= base + 64 && at < length) {
-      base += 64;
-      marks = mark_block_at(text, length, base);
-    }
+    const char* kept_text =
+        trim_text(text + start, strnlen(text + start, length - start), comments, &kept);
+    if (kept > 0) visit(context, kept_text, kept, line);
   }
   return line;
 }
