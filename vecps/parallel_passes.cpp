@@ -227,6 +227,8 @@ vector_measure measure_in_parallel(mapped_vector_file& file, value_scale& scale)
 struct page_piece {
   char* text = nullptr;
   size_t used = 0;
+  size_t capacity = 0;
+  bool out_of_memory = false;  // the text did not fit, and no more room could be had
 };
 
 // A value line takes at least 2 bytes of the file and gives at most 12 ("-0.000000 v\n"); a
@@ -285,11 +287,22 @@ struct page_pipeline {
   std::atomic<int> written{0};  // chunks written, all of them before the others
 };
 
+// A piece grows to what its chunk may need; a chunk holds whole lines, so one with a very long
+// line needs much more than the others. A piece that cannot grow is reported by the writer.
 static void format_into_piece(page_pipeline& pipeline, int chunk) {
   size_t slot = static_cast<size_t>(chunk) % pipeline.pieces.size();
   const mapped_vector_file& file = *pipeline.file;
-  write_chunk(file.chunks[chunk], pipeline.length, *pipeline.scale, file.data + file.size,
-              pipeline.pieces[slot]);
+  page_piece& piece = pipeline.pieces[slot];
+  size_t room = page_room(file.chunks[chunk]);
+  if (piece.capacity < room) {
+    free(piece.text);
+    piece.text = static_cast<char*>(malloc(room));
+    piece.capacity = piece.text ? room : 0;
+  }
+  piece.out_of_memory = !piece.text;
+  if (piece.text) {
+    write_chunk(file.chunks[chunk], pipeline.length, *pipeline.scale, file.data + file.size, piece);
+  }
   pipeline.formatted[slot].store(chunk, std::memory_order_release);
 }
 
@@ -299,6 +312,7 @@ static void write_pieces(page_pipeline& pipeline) {
   for (int chunk = 0; chunk < chunks;) {
     size_t slot = static_cast<size_t>(chunk % pieces);
     if (pipeline.formatted[slot].load(std::memory_order_acquire) == chunk) {
+      if (pipeline.pieces[slot].out_of_memory) out_of_memory();
       write_page_text(pipeline.pieces[slot].text, pipeline.pieces[slot].used);
       pipeline.written.store(++chunk, std::memory_order_release);
       continue;
@@ -327,13 +341,10 @@ void write_in_parallel(mapped_vector_file& file, const vector_measure& measure,
                        const value_scale& scale) {
   int chunks = static_cast<int>(file.chunks.size());
   int pieces = std::min(std::max(1, file.settings.threads) * pieces_per_thread, chunks);
-  size_t room = 0;
-  for (const file_chunk& chunk : file.chunks) room = std::max(room, page_room(chunk));
   page_pipeline pipeline{&file, measure.length, &scale, std::vector<page_piece>(pieces),
                          std::vector<std::atomic<int>>(pieces)};
-  for (int i = 0; i < pieces; ++i) {
-    pipeline.pieces[i].text = static_cast<char*>(checked_malloc(room));
-    pipeline.formatted[i].store(-1, std::memory_order_relaxed);
+  for (std::atomic<int>& formatted : pipeline.formatted) {
+    formatted.store(-1, std::memory_order_relaxed);
   }
   team_job job = [](void* context, int part) {
     page_pipeline& pipeline = *static_cast<page_pipeline*>(context);
