@@ -56,16 +56,16 @@ static long walk_lines(const char* begin, const char* end, Visit visit) {
                            &visit);
 }
 
-// Runs work(chunk) for the chunks first to last - 1 on the whole team; each member takes the
-// next chunk that nobody has taken yet.
+// Runs work(chunk) for the chunks 0 to count - 1 on the whole team; each member takes the next
+// chunk that nobody has taken yet.
 template <typename Work>
-static void for_chunks(worker_team& team, int first, int last, Work& work) {
+static void for_chunks(worker_team& team, int count, Work& work) {
   struct shared_job {
     Work* work;
     std::atomic<int> next;
     int last;
   };
-  shared_job job{&work, {first}, last};
+  shared_job job{&work, {0}, count};
   team_job take_chunks = [](void* context, int) {
     shared_job* job = static_cast<shared_job*>(context);
     for (int chunk; (chunk = job->next.fetch_add(1)) < job->last;) (*job->work)(chunk);
@@ -187,7 +187,7 @@ vector_measure measure_in_parallel(mapped_vector_file& file, value_scale& scale)
     chunk.end = chunk_start(file, i + 1, count);
     count_chunk(chunk);
   };
-  for_chunks(file.team, 0, count, cut_and_count);
+  for_chunks(file.team, count, cut_and_count);
   long lines = 0, meaningful = 0;
   for (file_chunk& chunk : file.chunks) {
     chunk.lines_before = lines;
@@ -198,7 +198,7 @@ vector_measure measure_in_parallel(mapped_vector_file& file, value_scale& scale)
 
   const char* file_end = file.data + file.size;
   auto measure_one = [&](int i) { measure_chunk(file.chunks[i], measure.length, file_end); };
-  for_chunks(file.team, 0, count, measure_one);
+  for_chunks(file.team, count, measure_one);
 
   // The chunks in file order, so that the first bad value of the file is the one reported.
   text_span open_label;
