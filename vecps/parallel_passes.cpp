@@ -1,7 +1,9 @@
 #include "vecps/parallel_passes.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,11 +13,31 @@
 #include <thread>
 
 #include "common/allocation.h"
+#include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "vecps/page.h"
 
 parallel_settings default_parallel_settings() {
   return parallel_settings{available_threads(), size_t{1} << 17, size_t{4} << 20};
+}
+
+// The report for a mapped file that shrinks while it is read: the pages past its new end are
+// gone, and touching them raises SIGBUS. Formed in advance, since the handler may only write.
+static std::string shrunk_file_report;
+
+static void report_shrunk_file(int) {
+  ssize_t ignored = write(2, shrunk_file_report.data(), shrunk_file_report.size());
+  (void)ignored;
+  _exit(1);
+}
+
+static void watch_for_shrinking(const char* file_name) {
+  shrunk_file_report = std::string("\nError ") + program_name + ": File \"" + file_name +
+                       "\" was changed while it was read\n\n";
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = report_shrunk_file;
+  sigaction(SIGBUS, &action, nullptr);
 }
 
 bool map_vector_file(const line_reader& reader, const parallel_settings& settings,
@@ -31,6 +53,7 @@ bool map_vector_file(const line_reader& reader, const parallel_settings& setting
   if (size < settings.smallest_file || ftell(reader.stream) != 0) return false;
   void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
   if (data == MAP_FAILED) return false;
+  watch_for_shrinking(reader.file_name);
   file.file_name = reader.file_name;
   file.data = static_cast<const char*>(data);
   file.size = size;

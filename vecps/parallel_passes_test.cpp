@@ -4,6 +4,7 @@
 #include "vecps/parallel_passes.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.h"
 #include "tests/support/run_program.h"
 #include "vecps/vecps.h"
 
@@ -217,6 +219,28 @@ TEST(ParallelPasses, LargeFileThroughTheProgram) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, expected.err);
   EXPECT_TRUE(r.out == expected.out) << "the pages differ";
+}
+
+// A file that shrinks after it was mapped ends with a report, not with a bus error.
+TEST(ParallelPasses, FileThatShrinksWhileReadIsReported) {
+  std::string path = make_temp_dir() + "/f.vec";
+  std::string file = "1\n";
+  while (file.size() < (size_t{1} << 20)) file += "label\n0.5\n";
+  write_file(path, file);
+  set_program_name("vecps", name_case::as_typed);
+  auto measure_shrunk_file = [&] {
+    line_reader reader{{comment_rule::whole_line, "File \"%s\" not found"}};
+    open_data_file(reader, path.c_str());
+    mapped_vector_file mapped;
+    if (!map_vector_file(reader, {2, size_t{1} << 12, 0}, mapped)) exit(99);
+    if (truncate(path.c_str(), 0) != 0) exit(98);
+    value_scale scale;
+    measure_in_parallel(mapped, scale);
+    exit(97);
+  };
+  EXPECT_EXIT(
+      measure_shrunk_file(), testing::ExitedWithCode(1),
+      testing::Eq("\nError vecps: File \"" + path + "\" was changed while it was read\n\n"));
 }
 
 }  // namespace
