@@ -95,8 +95,7 @@ constexpr size_t pair_limits[] = {0, SIZE_MAX};
 // Leaf order, merges, group positions and the lines of the picture as the plain scans give
 // them, for every kind of ties and for 1 to a few hundred vectors.
 TEST(FastMerges, SameClusteringAsThePlainScans) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team team;

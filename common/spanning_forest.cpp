@@ -5,33 +5,14 @@
 #include <cstdlib>
 
 #include "common/allocation.h"
+#include "common/growing_list.h"
 #include "common/vector_block.h"
 
 namespace {
 
-// The pairs are a help, not a need: a list that cannot grow is given up (the worker threads
-// that fill the lists must not end the program), and the trace then holds none.
-struct pair_list {
-  forest_pair* pairs = nullptr;
-  size_t count = 0, capacity = 0;
-  bool failed = false;
-};
-
-void add_pair(pair_list& list, forest_pair pair) {
-  if (list.count == list.capacity) {
-    size_t capacity = list.capacity ? 2 * list.capacity : 256;
-    void* grown = capacity <= SIZE_MAX / sizeof(forest_pair)
-                      ? realloc(list.pairs, capacity * sizeof(forest_pair))
-                      : nullptr;
-    if (!grown) {
-      list.failed = true;
-      return;
-    }
-    list.pairs = static_cast<forest_pair*>(grown);
-    list.capacity = capacity;
-  }
-  list.pairs[list.count++] = pair;
-}
+// The pairs are a help, not a need: a list that cannot grow is given up, and the trace then
+// holds none.
+typedef growing_list<forest_pair> pair_list;
 
 // The vectors outside the tree, packed into the first `active` slots: a slot holds a vector,
 // its closest tree vector so far (parent, -1 for none) and that edge's distance.
@@ -87,11 +68,11 @@ void update_part(void* context, int part) {
       bool better;
       if (s.parent[slot] < 0) {
         better = d < no_edge_distance;
-        if (better && s.gather) add_pair(s.lists[part], forest_pair{u, v, d});
+        if (better && s.gather) add_item(s.lists[part], forest_pair{u, v, d});
       } else {
         int p = s.parent[slot];
         better = edge_before(candidate, forest_edge{s.key[slot], std::min(p, v), std::max(p, v)});
-        if (d <= s.key[slot] && s.gather) add_pair(s.lists[part], forest_pair{u, v, d});
+        if (d <= s.key[slot] && s.gather) add_item(s.lists[part], forest_pair{u, v, d});
       }
       if (better) {
         s.key[slot] = d;
@@ -146,12 +127,12 @@ void collect_pairs(prim_state& s, int lists, forest_trace& trace) {
   if (s.gather && total > 0) {
     trace.pairs = checked_array<forest_pair>(total);
     for (int part = 0; part < lists; ++part) {
-      std::copy(s.lists[part].pairs, s.lists[part].pairs + s.lists[part].count,
+      std::copy(s.lists[part].items, s.lists[part].items + s.lists[part].count,
                 trace.pairs + trace.pair_count);
       trace.pair_count += s.lists[part].count;
     }
   }
-  for (int part = 0; part < lists; ++part) free(s.lists[part].pairs);
+  for (int part = 0; part < lists; ++part) free_items(s.lists[part]);
   free(s.lists);
 }
 
@@ -166,8 +147,7 @@ void check_pair_limit(prim_state& s, int lists, size_t limit) {
   if (total <= limit && !failed) return;
   s.gather = false;
   for (int part = 0; part < lists; ++part) {
-    free(s.lists[part].pairs);
-    s.lists[part] = pair_list{};
+    free_items(s.lists[part]);
   }
 }
 

@@ -86,8 +86,7 @@ void expect_same_edges(const std::vector<forest_edge>& fast,
 // Block distances against squared_distance, for values of mixed magnitudes and every count
 // around the width of one run of lanes.
 TEST(VectorBlock, DistancesBitIdenticalToTheScalarSum) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> mantissa(-1, 1);
@@ -114,8 +113,7 @@ TEST(VectorBlock, DistancesBitIdenticalToTheScalarSum) {
 
 // Prim's forest against Kruskal's over all sorted pairs, both measures, every kind of ties.
 TEST(SpanningForest, SameEdgesAsKruskal) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team team;
@@ -156,8 +154,7 @@ TEST(SpanningForest, OneDotPerVector) {
 
 // Enough vectors for the steps to be shared out: every team size gives the same forest.
 TEST(SpanningForest, TeamSizeDoesNotChangeTheForest) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team alone;

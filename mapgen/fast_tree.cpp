@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/allocation.h"
+#include "common/growing_list.h"
 #include "common/vector_block.h"
 #include "common/vector_file.h"
 
@@ -53,28 +54,9 @@ struct hit {
   int first, second;
 };
 
-// A growing list of links of one part of a merge. It grows in a worker thread, which must not
-// end the program: a list that cannot grow is marked, and the caller reports it.
-struct hit_list {
-  hit* hits = nullptr;
-  size_t count = 0, capacity = 0;
-  bool failed = false;
-};
-
-void add_hit(hit_list& list, hit h) {
-  if (list.count == list.capacity) {
-    size_t capacity = list.capacity ? 2 * list.capacity : 256;
-    void* grown =
-        capacity <= SIZE_MAX / sizeof(hit) ? realloc(list.hits, capacity * sizeof(hit)) : nullptr;
-    if (!grown) {
-      list.failed = true;
-      return;
-    }
-    list.hits = static_cast<hit*>(grown);
-    list.capacity = capacity;
-  }
-  list.hits[list.count++] = h;
-}
+// The links of one part of a merge. The list grows in a worker thread, which must not end the
+// program: the caller reports a list that could not grow.
+typedef growing_list<hit> hit_list;
 
 // The pairs between fragment A (a_first .. a_last of its sorted members) and fragment B,
 // whose members stand in the block in ascending order.
@@ -106,7 +88,7 @@ void scan_part(void* context, int part) {
       if (row[b] < m.range.low || row[b] > m.range.high) continue;
       int j = m.b_members[b];
       if (in.cell_x[i] != in.cell_x[j] || in.cell_y[i] != in.cell_y[j]) {
-        add_hit(m.lists[part], hit{i, j});
+        add_item(m.lists[part], hit{i, j});
       }
     }
   }
@@ -176,8 +158,8 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
       }
       for (int part = 0; part < scan.parts; ++part) {
         for (size_t h = 0; h < lists[part].count; ++h) {
-          sink.write(sink.context, tree_link{lists[part].hits[h].first, lists[part].hits[h].second,
-                                             edge.distance});
+          sink.write(sink.context, tree_link{lists[part].items[h].first,
+                                             lists[part].items[h].second, edge.distance});
         }
       }
       first = last;
@@ -196,7 +178,7 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
 
   for (int part = 0; part < team.size; ++part) {
     free(distances[part]);
-    free(lists[part].hits);
+    free_items(lists[part]);
   }
   for (int v = 0; v < n; ++v) free(members[v]);
   free(distances);

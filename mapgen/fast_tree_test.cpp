@@ -83,8 +83,7 @@ void expect_same_tree(const tree_result& fast, const tree_result& plain) {
 // The links, their order and lengths and the last merge, as the repeated global search gives
 // them, for every kind of ties and for maps from one shared cell to many cells.
 TEST(FastTree, SameLinksAsTheRepeatedSearch) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team team;
@@ -118,8 +117,7 @@ TEST(FastTree, FarApartFragmentsLeaveTheTreeIncomplete) {
 
 // Merges big enough to be shared out over the team, with many links at one distance.
 TEST(FastTree, TeamGivesTheSameLinks) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team alone;

@@ -8,6 +8,7 @@
 
 #include "mapgen/som_map.h"
 #include "mapgen/winner_search.h"
+#include "tests/support/random_vectors.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ void expect_same_winner(const winner& shared, const winner& alone, const char* w
 // Maps around and above 50 x 50 cells, whose cells repeat each other (ties across the ranges
 // of rows): the team finds the winner of the search on one thread, both measures.
 TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
-  unsigned seed = std::random_device{}();
-  std::printf("random seed %u\n", seed);
+  unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team team = start_team(4);

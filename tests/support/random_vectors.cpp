@@ -1,5 +1,7 @@
 #include "tests/support/random_vectors.h"
 
+#include <cstdio>
+
 std::vector<std::vector<float>> random_vectors(std::mt19937& random, vector_kind kind, int count,
                                                int length) {
   std::uniform_real_distribution<float> real(-10, 10);
@@ -47,4 +49,19 @@ const char* kind_name(vector_kind kind) {
       return "binary";
   }
   return "";
+}
+
+unsigned fresh_seed() {
+  unsigned seed = std::random_device{}();
+  std::printf("random seed %u\n", seed);
+  return seed;
+}
+
+std::string vector_file_text(const std::vector<std::vector<float>>& vectors) {
+  std::string text = std::to_string(vectors.empty() ? 1 : vectors[0].size()) + "\n";
+  for (size_t v = 0; v < vectors.size(); ++v) {
+    text += "v" + std::to_string(v) + "\n";
+    for (float value : vectors[v]) text += std::to_string(value) + "\n";
+  }
+  return text;
 }
