@@ -15,9 +15,23 @@
 //   write_links  hands every link of the plan's merges to sink, in the order of construction
 #pragma once
 
+#include <cstddef>
+
 #include "common/spanning_forest.h"
 #include "common/worker_team.h"
-#include "mapgen/spanning_tree.h"
+
+struct tree_input {
+  int count;
+  int length;
+  const float* const* values;  // count value arrays, place order
+  const int* cell_x;
+  const int* cell_y;
+};
+
+struct tree_link {
+  int first, second;  // entries: first in fragment A, second in fragment B
+  float length;
+};
 
 struct tree_plan {
   forest_edge* merges = nullptr;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "common/vector_file.h"
+#include "common/worker_team.h"
 #include "mapgen/heap_sort.h"
+#include "mapgen/shared_winner_search.h"
 #include "mapgen/som_map.h"
 
 struct mapgen_state {
@@ -18,9 +20,9 @@ struct mapgen_state {
   som_map map;
   // Working storage, set up with the map.
   float* scratch = nullptr;                 // (final size + 1) squared floats for grow_map
-  float* row_buffer = nullptr;              // one padded row of distances for the winner search
   difference_entry* differences = nullptr;  // 2 F (F - 1) entries
-  float* distances = nullptr;               // count squared floats
-  int* groups = nullptr;                    // count ints
+  // The threads that share the winner searches and the spanning tree, for large inputs.
+  worker_team team;
+  winner_searcher searcher;
   FILE* log = nullptr;
 };

@@ -1,15 +1,16 @@
 #include "mapgen/output_stage.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/line_reader.h"
+#include "mapgen/fast_tree.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"
-#include "mapgen/spanning_tree.h"
-#include "mapgen/winner_search.h"
+#include "mapgen/shared_winner_search.h"
 
 void report_no_winner(const vector_entry& entry) {
   error_exit("No winning cell for vector '%s': every distance reaches 3.37e38", entry.label);
@@ -41,9 +42,15 @@ static void place_vectors(mapgen_state& state) {
   float worst = 0;
   // With every distance 0 no vector is worse than the first one, whose label is shown.
   int worst_index = 0;
-  for (int i = 0; i < state.table.count; ++i) {
+  // The searches first, shared out over the team; then the sums in the table's order.
+  int count = state.table.count;
+  const float** values = checked_array<const float*>(static_cast<size_t>(count));
+  winner* winners = checked_array<winner>(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) values[i] = state.table.entries[i].values;
+  shared_winners(state.searcher, state.map, values, count, winner_measure::rooted, winners);
+  for (int i = 0; i < count; ++i) {
     vector_entry& entry = state.table.entries[i];
-    winner w = find_winner(state.map, entry.values, winner_measure::rooted, state.row_buffer);
+    const winner& w = winners[i];
     if (!w.found) report_no_winner(entry);
     entry.cell_x = w.x;
     entry.cell_y = w.y;
@@ -53,6 +60,8 @@ static void place_vectors(mapgen_state& state) {
       worst_index = i;
     }
   }
+  free(values);
+  free(winners);
   char text[800];
   snprintf(text, sizeof text, "Badness: %f\nWorst:   %f (", sum, worst);
   std::string report = text;
@@ -61,36 +70,55 @@ static void place_vectors(mapgen_state& state) {
   report_line(state, report.c_str());
 }
 
+// Where the links go: the spanning-tree file, the PostScript map's link block and a dot on
+// the screen each.
+struct link_output {
+  const mapgen_state* state;
+  FILE* spn;
+  FILE* ps;
+  const vector_entry* entries;
+};
+
+static void write_link(void* context, const tree_link& link) {
+  const link_output& out = *static_cast<const link_output*>(context);
+  const vector_entry& first = out.entries[link.first];
+  const vector_entry& second = out.entries[link.second];
+  fprintf(out.spn, "%i %i %i %i %f\n", first.cell_x, first.cell_y, second.cell_x, second.cell_y,
+          link.length);
+  write_ps_link(out.ps, first.cell_x, first.cell_y, second.cell_x, second.cell_y, link.length);
+  screen_text(*out.state, ".");
+}
+
 static void write_tree(mapgen_state& state, FILE* ps) {
   screen_text(state, "Creating minimal spanning tree");
   std::string name = file_name(state, ".spn");
   FILE* spn = create_output_file(name.c_str());
   int count = state.table.count;
-  std::vector<const float*> values(count);
-  std::vector<int> cell_x(count), cell_y(count);
+  size_t n = static_cast<size_t>(count);
+  const float** values = checked_array<const float*>(n);
+  int* cell_x = checked_array<int>(n);
+  int* cell_y = checked_array<int>(n);
   for (int i = 0; i < count; ++i) {
     values[i] = state.table.entries[i].values;
     cell_x[i] = state.table.entries[i].cell_x;
     cell_y[i] = state.table.entries[i].cell_y;
   }
-  tree_input input{count, state.table.length, values.data(), cell_x.data(), cell_y.data()};
-  tree_distances(input, state.distances);
-  tree_result tree = spanning_tree(input, state.distances, state.groups);
+  tree_input input{count, state.table.length, values, cell_x, cell_y};
+  tree_plan plan = plan_tree(input, state.team, tree_pairs_per_vector * n);
   // Refused before the link block opens, so that the page written so far stays complete.
-  if (!tree.complete) {
+  if (!plan.complete) {
     error_exit("Distances between the vectors of \"%s\" overflow a 32-bit float", state.input_name);
   }
   fputs("{\n", ps);
-  for (const tree_link& link : tree.links) {
-    int x1 = cell_x[link.first], y1 = cell_y[link.first];
-    int x2 = cell_x[link.second], y2 = cell_y[link.second];
-    fprintf(spn, "%i %i %i %i %f\n", x1, y1, x2, y2, link.length);
-    write_ps_link(ps, x1, y1, x2, y2, link.length);
-    screen_text(state, ".");
-  }
-  write_ps_link_end(ps, tree.last_merge);
+  link_output out{&state, spn, ps, state.table.entries};
+  write_links(input, plan, state.team, link_sink{write_link, &out});
+  write_ps_link_end(ps, plan.last_merge);
   fclose(spn);
   screen_text(state, "\n");
+  free_plan(plan);
+  free(values);
+  free(cell_x);
+  free(cell_y);
 }
 
 static int write_positions(mapgen_state& state, FILE* ps) {

@@ -1,5 +1,7 @@
 // The minimal spanning tree between the vectors, by repeated search of the globally closest
-// pair between different fragments. Entries are indexed 0 .. count - 1 (place order).
+// pair between different fragments over the full matrix of distances: the straightforward
+// search that fast_tree replaces, kept for the tests and the benchmark to compare with.
+// Entries are indexed 0 .. count - 1 (place order).
 //   tree_distances   matrix[i * count + j] = float(sqrt(squared_distance)) for every pair
 //   spanning_tree    the links in the order of construction. Each merge takes the first
 //                    closest pair in (i < j) order, A the fragment of its lower entry; then
@@ -11,23 +13,12 @@
 
 #include <vector>
 
-struct tree_link {
-  int first, second;  // entries: first in fragment A, second in fragment B
-  float length;
-};
+#include "mapgen/fast_tree.h"
 
 struct tree_result {
   std::vector<tree_link> links;
   float last_merge = 0;  // distance of the last merge, the greatest of the tree
   bool complete = true;
-};
-
-struct tree_input {
-  int count;
-  int length;
-  const float* const* values;  // count value arrays
-  const int* cell_x;
-  const int* cell_y;
 };
 
 void tree_distances(const tree_input& input, float* matrix);

@@ -20,7 +20,28 @@ static tree_result build_tree(const std::vector<std::vector<float>>& values,
   std::vector<float> matrix(static_cast<size_t>(count) * count);
   std::vector<int> groups(count);
   tree_distances(input, matrix.data());
-  return spanning_tree(input, matrix.data(), groups.data());
+  tree_result plain = spanning_tree(input, matrix.data(), groups.data());
+  // The program's tree gives the same, from the pairs Prim's method keeps and from every pair.
+  for (size_t pair_limit : {size_t{0}, tree_pairs_per_vector * count}) {
+    worker_team one_thread;
+    tree_plan plan = plan_tree(input, one_thread, pair_limit);
+    std::vector<tree_link> links;
+    write_links(input, plan, one_thread,
+                link_sink{[](void* to, const tree_link& link) {
+                            static_cast<std::vector<tree_link>*>(to)->push_back(link);
+                          },
+                          &links});
+    EXPECT_EQ(plan.complete, plain.complete);
+    EXPECT_EQ(plan.last_merge, plain.last_merge);
+    EXPECT_EQ(links.size(), plain.links.size());
+    for (size_t k = 0; k < links.size() && k < plain.links.size(); ++k) {
+      EXPECT_EQ(links[k].first, plain.links[k].first) << "link " << k;
+      EXPECT_EQ(links[k].second, plain.links[k].second) << "link " << k;
+      EXPECT_EQ(links[k].length, plain.links[k].length) << "link " << k;
+    }
+    free_plan(plan);
+  }
+  return plain;
 }
 
 static std::string links_text(const tree_result& tree) {

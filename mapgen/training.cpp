@@ -5,7 +5,7 @@
 
 #include "common/vector_file.h"
 #include "mapgen/random.h"
-#include "mapgen/winner_search.h"
+#include "mapgen/shared_winner_search.h"
 
 void shuffle_vectors(vector_table& table) {
   for (int i = table.count - 1; i >= 2; --i) {
@@ -28,11 +28,11 @@ void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a)
   }
 }
 
-void train_epoch(som_map& map, vector_table& table, float a, float* row_buffer,
+void train_epoch(som_map& map, vector_table& table, float a, winner_searcher& searcher,
                  void (*no_winner)(const vector_entry&)) {
   for (int i = 0; i < table.count; ++i) {
     const vector_entry& entry = table.entries[i];
-    winner w = find_winner(map, entry.values, winner_measure::squared, row_buffer);
+    winner w = shared_winner(searcher, map, entry.values, winner_measure::squared);
     if (!w.found) no_winner(entry);
     update_neighbourhood(map, w.x, w.y, entry.values, a);
   }

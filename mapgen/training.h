@@ -4,12 +4,13 @@
 //   update_neighbourhood   the up to 3 x 3 cells around (wx, wy) moved towards v by rate a,
 //                          0.6 * a beside the winner and 0.36 * a at the corners
 //   train_epoch            one pass over the table in its order; each vector's update takes
-//                          effect before the next vector's search. row_buffer holds
-//                          map.row_stride floats. A vector with no winning cell (every
+//                          effect before the next vector's search, which the searcher's
+//                          team shares on large maps. A vector with no winning cell (every
 //                          squared distance reaches 3.37e38) is reported through no_winner,
 //                          which does not return.
 #pragma once
 
+#include "mapgen/shared_winner_search.h"
 #include "mapgen/som_map.h"
 
 struct vector_table;
@@ -17,5 +18,5 @@ struct vector_entry;
 
 void shuffle_vectors(vector_table& table);
 void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a);
-void train_epoch(som_map& map, vector_table& table, float a, float* row_buffer,
+void train_epoch(som_map& map, vector_table& table, float a, winner_searcher& searcher,
                  void (*no_winner)(const vector_entry&));
