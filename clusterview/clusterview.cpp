@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "clusterview/dendrogram.h"
-#include "clusterview/difference_matrix.h"
+#include "clusterview/dendrogram_geometry.h"
+#include "clusterview/fast_merges.h"
 #include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/graphics_screen.h"
 #include "common/vector_file.h"
+#include "common/worker_team.h"
 
 static const line_reader_settings reader_settings{comment_rule::whole_line,
                                                   "Bestand \"%s\" niet gevonden"};
@@ -23,20 +25,28 @@ int clusterview_main(int argc, char** argv) {
   vector_table table;
   table.layout = table_layout::references;
   load_vector_file(table, file_name, reader_settings);
-  clustering_storage storage = allocate_matrix(table.count);
+  size_t n = static_cast<size_t>(table.count);
+  // The values by file position, which the merges refer to however the table is reordered.
+  const float** values = checked_array<const float*>(n);
+  for (int i = 0; i < table.count; ++i) values[i] = table.refs[i]->values;
+  group_position* group_positions = checked_array<group_position>(n);
+  // One vector has no merge; a block of zero bytes would be refused.
+  merge_record* merges = n > 1 ? checked_array<merge_record>(n - 1) : nullptr;
   int longest = longest_label_length(table);
 
+  // The spanning forest takes the place of the matrix of all sums, with one dot per vector.
   fputs("Calculating Sums of Square Differences", stdout);
-  fill_difference_matrix(table, storage.difference_matrix, stdout);
+  worker_team team = start_team(table.count >= 1000 ? available_threads() : 1);
+  merge_plan plan =
+      plan_merges(values, table.count, table.length, team, stdout, merge_pairs_per_vector * n);
+  stop_team(team);
   fputs("Sorting", stdout);
   float largest_merge_distance;
-  if (!order_leaves(table.refs, table.count, storage.difference_matrix, storage.order_copy,
-                    &largest_merge_distance, stdout)) {
+  if (!fast_order_leaves(table.refs, plan, &largest_merge_distance, stdout)) {
     error_exit("file \"%s\"\nVectors too far apart: sum of squared differences of 3.37e38 or more",
                file_name);
   }
-  int merge_count = display_merges(table.refs, table.count, storage.difference_matrix,
-                                   storage.group_positions, storage.merges);
-  draw_dendrogram(table, longest, storage.merges, merge_count, largest_merge_distance);
+  int merge_count = fast_display_merges(table.refs, plan, group_positions, merges);
+  draw_dendrogram(table, longest, merges, merge_count, largest_merge_distance);
   return 0;
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +17,7 @@
 #include "clusterview/difference_matrix.h"
 #include "common/vector_file.h"
 #include "tests/support/picture.h"
+#include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -180,22 +184,35 @@ TEST(ClusterviewProgram, TreesWithoutAScale) {
   expect_picture(one.image, label);
 }
 
-// The picture of a real file holds exactly the labels and lines that the clustering passes and the
-// geometry give, and the last joint stands at the right edge.
-TEST(ClusterviewProgram, AnimalsTreeAsComputed) {
-  std::string path = std::string(TEST_DATA_DIR) + "/animals.vec";
+// The picture holds exactly the labels and lines that the plain clustering passes over the
+// full matrix and the geometry give, and the console the dots of the plain passes. Returns
+// the lines.
+std::vector<std::vector<int>> expect_tree_as_computed(const std::string& path) {
   run r = clusterview({path});
-  ASSERT_EQ(r.result.status, 0) << r.result.err;
-  EXPECT_EQ(r.result.out, "Calculating Sums of Square Differences" + std::string(16, '.') +
-                              "\nSorting" + std::string(15, '.') + "\n");
+  EXPECT_EQ(r.result.status, 0) << r.result.err;
 
   vector_table table;
   table.layout = table_layout::references;
   load_vector_file(table, path.c_str(), {comment_rule::whole_line, "%s"});
   clustering_storage storage = allocate_matrix(table.count);
-  fill_difference_matrix(table, storage.difference_matrix, nullptr);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* progress = open_memstream(&text, &size);
+  fputs("Calculating Sums of Square Differences", progress);
+  fill_difference_matrix(table, storage.difference_matrix, progress);
+  fputs("Sorting", progress);
+  float largest;
+  std::vector<vector_entry*> order(table.refs, table.refs + table.count), order_copy(table.count);
+  order_leaves(order.data(), table.count, storage.difference_matrix, order_copy.data(), &largest,
+               progress);
+  fclose(progress);
+  EXPECT_EQ(r.result.out, std::string(text, size));
+  free(text);
   clustering_result tree = cluster_matrix(storage.difference_matrix, table.count);
-  ASSERT_TRUE(tree.complete);
+  if (!tree.complete) {
+    ADD_FAILURE() << "the plain passes find no tree";
+    return {};
+  }
   dendrogram_geometry geometry = make_dendrogram_geometry(8 * longest_label_length(table), 639, 479,
                                                           table.count, tree.largest_merge_distance);
   std::vector<std::vector<int>> lines;
@@ -204,13 +221,38 @@ TEST(ClusterviewProgram, AnimalsTreeAsComputed) {
     merge_lines(geometry, merge, three);
     for (const pixel_line& l : three) lines.push_back({l.from.x, l.from.y, l.to.x, l.to.y});
   }
-  EXPECT_EQ(lines.back()[0], 639);  // the third line of the last merge starts at its joint
   pixel_set expected = pixels_of(lines);
   for (int i = 0; i < table.count; ++i) {
     pixel_point at = label_point(geometry, i);
     add_label(expected, at.x, at.y, table.refs[tree.leaf_order[i]]->label);
   }
   expect_picture(r.image, expected);
+  return lines;
+}
+
+// The last joint stands at the right edge.
+TEST(ClusterviewProgram, AnimalsTreeAsComputed) {
+  std::vector<std::vector<int>> lines =
+      expect_tree_as_computed(std::string(TEST_DATA_DIR) + "/animals.vec");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back()[0], 639);  // the third line of the last merge starts at its joint
+}
+
+// Random files of every kind of ties, up to enough vectors for the program's threads.
+TEST(ClusterviewProgram, RandomTreesAsComputed) {
+  unsigned seed = fresh_seed();
+  SCOPED_TRACE(seed);
+  std::mt19937 random(seed);
+  int file = 0;
+  for (vector_kind kind : all_vector_kinds) {
+    // From 1000 vectors on the program shares the distances out over threads.
+    for (int count : {2, 7, 40, kind == vector_kind::binary ? 1000 : 200}) {
+      int length = static_cast<int>(random() % 4) + 1;
+      std::string text = vector_file_text(random_vectors(random, kind, count, length));
+      SCOPED_TRACE(testing::Message() << kind_name(kind) << ", " << count << " vectors");
+      expect_tree_as_computed(vector_file("random" + std::to_string(file++) + ".vec", text));
+    }
+  }
 }
 
 // Any screen that opens serves: on two colours the tree is drawn in colour 1.

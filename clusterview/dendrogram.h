@@ -3,7 +3,7 @@
 //                    draws three lines per merge record, waits for a key and closes the screen
 #pragma once
 
-#include "clusterview/merge_clustering.h"
+#include "clusterview/merge_records.h"
 #include "common/vector_file.h"
 
 void draw_dendrogram(const vector_table& table, int longest_label_length,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 dendrogram_geometry make_dendrogram_geometry(int longest_label_width, int max_x, int max_y,
                                              int count, float largest_merge_distance) {
@@ -45,4 +46,13 @@ void merge_lines(const dendrogram_geometry& g, const merge_record& merge, pixel_
   lines[0] = {{xa, ya}, {xm, ya}};
   lines[1] = {{xm, ya}, {xm, yb}};
   lines[2] = {{xm, yb}, {xb, yb}};
+}
+
+int longest_label_length(const vector_table& table) {
+  size_t longest = 0;
+  for (int i = 0; i < table.count; ++i) {
+    size_t length = strlen(table.refs[i]->label);
+    if (length > longest) longest = length;
+  }
+  return static_cast<int>(longest);
 }

@@ -5,12 +5,14 @@
 //   label_point               where the label of order position i is written (right, centre)
 //   merge_lines               the three lines of one merge: the branch of group a out to the
 //                             merge distance, the vertical joint there, the branch of group b
+//   longest_label_length      characters of the longest label
 //
 // A distance d lies at x = d * scale + label_width, a row r at y = r * row_height + half_row;
 // each coordinate is rounded to float, then truncated to a whole pixel.
 #pragma once
 
-#include "clusterview/merge_clustering.h"
+#include "clusterview/merge_records.h"
+#include "common/vector_file.h"
 
 struct dendrogram_geometry {
   float label_width;  // the longest label's width in pixels plus 4: where the leaves start
@@ -38,3 +40,4 @@ dendrogram_geometry make_dendrogram_geometry(int longest_label_width, int max_x,
 pixel_point label_point(const dendrogram_geometry& geometry, int position);
 void merge_lines(const dendrogram_geometry& geometry, const merge_record& merge,
                  pixel_line lines[3]);
+int longest_label_length(const vector_table& table);

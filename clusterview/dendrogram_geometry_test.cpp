@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "clusterview/test_tables.h"
+#include "common/allocation.h"
+
 namespace {
 
 struct expected_line {
@@ -78,6 +83,13 @@ TEST(DendrogramGeometry, TinyDistancesKeepAFiniteScale) {
   EXPECT_EQ(lines[1].from.x, 639);
   EXPECT_GT(lines[0].from.x, 4);
   EXPECT_LT(lines[0].from.x, 639);
+}
+
+TEST(DendrogramGeometry, LongestLabel) {
+  vector_table table = make_table({1, 2, 3});
+  free(table.refs[1]->label);
+  table.refs[1]->label = checked_strdup("longest");
+  EXPECT_EQ(longest_label_length(table), 7);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "clusterview/difference_matrix.h"
 
-#include <cstring>
-
 #include "common/allocation.h"
 
 clustering_storage allocate_matrix(int count) {
@@ -30,13 +28,4 @@ void fill_difference_matrix(const vector_table& table, float** matrix, FILE* pro
     }
   }
   if (progress) fputc('\n', progress);
-}
-
-int longest_label_length(const vector_table& table) {
-  size_t longest = 0;
-  for (int i = 0; i < table.count; ++i) {
-    size_t length = strlen(table.refs[i]->label);
-    if (length > longest) longest = length;
-  }
-  return static_cast<int>(longest);
 }

@@ -1,9 +1,9 @@
-// The storage of the clustering and the matrix of squared differences between the vectors.
+// The storage of the plain clustering passes, with the matrix of squared differences between
+// the vectors: what clusterview ran before fast_merges, kept for the tests and the benchmark.
 //   allocate_matrix         the matrix rows, order_copy, group_positions and the merge records
 //                           for n vectors, each block through checked_malloc
 //   fill_difference_matrix  every cell (i, j) of the file order, diagonal included; one dot on
 //                           the progress stream per row (nullptr for none)
-//   longest_label_length    characters of the longest label
 #pragma once
 
 #include <cstdio>
@@ -20,4 +20,3 @@ struct clustering_storage {
 
 clustering_storage allocate_matrix(int count);
 void fill_difference_matrix(const vector_table& table, float** matrix, FILE* progress);
-int longest_label_length(const vector_table& table);

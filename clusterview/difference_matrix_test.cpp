@@ -33,11 +33,4 @@ TEST(DifferenceMatrix, OneVectorNeedsNoMergeRecords) {
   EXPECT_EQ(storage.merges, nullptr);
 }
 
-TEST(DifferenceMatrix, LongestLabel) {
-  vector_table table = make_table({1, 2, 3});
-  free(table.refs[1]->label);
-  table.refs[1]->label = checked_strdup("longest");
-  EXPECT_EQ(longest_label_length(table), 7);
-}
-
 }  // namespace

@@ -23,8 +23,7 @@
 
 #include <cstdio>
 
-#include "clusterview/cluster_matrix.h"
-#include "clusterview/merge_clustering.h"
+#include "clusterview/merge_records.h"
 #include "common/spanning_forest.h"
 #include "common/vector_file.h"
 #include "common/worker_team.h"

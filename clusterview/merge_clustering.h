@@ -15,6 +15,7 @@
 
 #include <cstdio>
 
+#include "clusterview/merge_records.h"
 #include "common/vector_file.h"
 
 // A search keeps only distances below this bound; at or above it no pair is found.
@@ -24,20 +25,6 @@ struct closest_groups {
   bool found = false;  // false when no pair of different groups is closer than no_pair_distance
   float distance = no_pair_distance;
   int a = -1, b = -1;
-};
-
-// Where a group stands in the tree.
-struct group_position {
-  float distance;  // distance at which the group was last formed; 0 for one vector
-  float row;       // a leaf's position in the order; a merged group's mean of its two parts
-  bool merged;     // formed by a merge, not a single vector
-};
-
-// One merge of the display pass, with what its three lines are drawn from.
-struct merge_record {
-  float distance;
-  int a, b;                       // group numbers; a keeps its number
-  group_position from_a, from_b;  // the two groups' records before the merge
 };
 
 closest_groups find_closest_groups(vector_entry* const* order, int count,
