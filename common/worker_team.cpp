@@ -1,6 +1,7 @@
 #include "common/worker_team.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +31,14 @@ struct worker_team_state {
   int parts = 0;
 };
 
+// The processors this process may run on: a program limited to fewer (taskset, a container's
+// CPU set) would otherwise start workers that only wait for each other.
 int available_threads() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
   unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(count);
 }

@@ -1,0 +1,44 @@
+#include "common/worker_team.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <atomic>
+#include <vector>
+
+TEST(WorkerTeam, ThreadsFollowTheProcessorsThisProcessMayUse) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &saved)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(available_threads(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(available_threads(), CPU_COUNT(&saved));
+}
+
+struct part_counts {
+  std::vector<std::atomic<int>> runs;
+};
+
+static void count_part(void* context, int part) {
+  static_cast<part_counts*>(context)->runs[part].fetch_add(1);
+}
+
+TEST(WorkerTeam, EveryPartRunsOnceInEveryJob) {
+  for (int size : {1, 2, 5}) {
+    worker_team team = start_team(size);
+    ASSERT_GE(team.size, 1);
+    ASSERT_LE(team.size, size);
+    part_counts counts{std::vector<std::atomic<int>>(static_cast<size_t>(team.size))};
+    for (int job = 0; job < 200; ++job) run_parts(team, team.size, count_part, &counts);
+    for (const std::atomic<int>& runs : counts.runs) EXPECT_EQ(runs.load(), 200) << size;
+    stop_team(team);
+  }
+}
