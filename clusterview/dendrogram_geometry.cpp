@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "bgi/graphics.h"
 
 dendrogram_geometry make_dendrogram_geometry(int longest_label_width, int max_x, int max_y,
                                              int count, float largest_merge_distance) {
@@ -48,11 +49,14 @@ void merge_lines(const dendrogram_geometry& g, const merge_record& merge, pixel_
   lines[2] = {{xm, yb}, {xb, yb}};
 }
 
+// Characters as the font shows them: a label in UTF-8 counts each character once, so that the
+// label column is as wide as its longest label is drawn.
 int longest_label_length(const vector_table& table) {
-  size_t longest = 0;
+  int cell = textwidth(" ");
+  int longest = 0;
   for (int i = 0; i < table.count; ++i) {
-    size_t length = strlen(table.refs[i]->label);
+    int length = textwidth(table.refs[i]->label) / cell;
     if (length > longest) longest = length;
   }
-  return static_cast<int>(longest);
+  return longest;
 }

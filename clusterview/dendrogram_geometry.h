@@ -5,7 +5,7 @@
 //   label_point               where the label of order position i is written (right, centre)
 //   merge_lines               the three lines of one merge: the branch of group a out to the
 //                             merge distance, the vertical joint there, the branch of group b
-//   longest_label_length      characters of the longest label
+//   longest_label_length      characters of the longest label, as the font shows them
 //
 // A distance d lies at x = d * scale + label_width, a row r at y = r * row_height + half_row;
 // each coordinate is rounded to float, then truncated to a whole pixel.

@@ -90,6 +90,12 @@ TEST(DendrogramGeometry, LongestLabel) {
   free(table.refs[1]->label);
   table.refs[1]->label = checked_strdup("longest");
   EXPECT_EQ(longest_label_length(table), 7);
+  free(table.refs[2]->label);
+  table.refs[2]->label = checked_strdup("\xC3\xA9l\xC3\xA9phant");  // UTF-8: 8 characters
+  EXPECT_EQ(longest_label_length(table), 8);
+  free(table.refs[2]->label);
+  table.refs[2]->label = checked_strdup("\xE9l\xE9phant!");  // Latin-1: 9 characters
+  EXPECT_EQ(longest_label_length(table), 9);
 }
 
 }  // namespace
