@@ -7,7 +7,9 @@
 
 static void* reserve_block;
 
-void take_reserve_block() { reserve_block = malloc(1024); }
+void take_reserve_block() {
+  reserve_block = malloc(1024);
+}
 
 void out_of_memory() {
   free(reserve_block);

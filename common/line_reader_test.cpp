@@ -37,13 +37,19 @@ TEST(LineReader, MeaningfulLinesOfEachCommentRule) {
     comment_rule rule;
     lines expected;
   } cases[] = {
-      {"trims, skips blanks, counts skipped lines", "  a b \n\n \t\n# c\n  # d\nx # y\n",
-       comment_rule::whole_line, {{1, "a b"}, {6, "x # y"}}},
+      {"trims, skips blanks, counts skipped lines",
+       "  a b \n\n \t\n# c\n  # d\nx # y\n",
+       comment_rule::whole_line,
+       {{1, "a b"}, {6, "x # y"}}},
       {"last line without newline", "1\n2", comment_rule::whole_line, {{1, "1"}, {2, "2"}}},
       {"CR LF line ends", "1\r\n\r\nab\r\n", comment_rule::whole_line, {{1, "1"}, {3, "ab"}}},
-      {"hash after a blank cuts", "0.5\t# 1,1 - 2,1\nab#c\n#x\n  #y\nq #", comment_rule::hash_word,
+      {"hash after a blank cuts",
+       "0.5\t# 1,1 - 2,1\nab#c\n#x\n  #y\nq #",
+       comment_rule::hash_word,
        {{1, "0.5"}, {2, "ab#c"}, {5, "q"}}},
-      {"bytes above 0x7F are not blank", "\xA0x\xA0\n", comment_rule::whole_line,
+      {"bytes above 0x7F are not blank",
+       "\xA0x\xA0\n",
+       comment_rule::whole_line,
        {{1, "\xA0x\xA0"}}},
       {"empty file", "", comment_rule::whole_line, {}},
   };

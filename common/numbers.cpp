@@ -27,7 +27,9 @@ bool scan_int(const char* text, int* value) {
   return true;
 }
 
-int parse_atoi(const char* text) { return clamp_to_int(strtoll(text, nullptr, 10)); }
+int parse_atoi(const char* text) {
+  return clamp_to_int(strtoll(text, nullptr, 10));
+}
 
 // Length of the plain decimal number at text (digits, an optional point and digits, an
 // optional complete exponent), or 0 when the text holds any other form: those go to the C

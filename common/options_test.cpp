@@ -24,10 +24,14 @@ std::string walk(const option_scheme& scheme, std::vector<std::string> words) {
   for (int i = 1; i < argc; ++i) {
     char letter = option_letter(scheme, argv.data(), i);
     switch (letter) {
-      case 'i': case 'l': case 'I': case 'L':
+      case 'i':
+      case 'l':
+      case 'I':
+      case 'L':
         seen += std::string(1, letter) + "=" + option_argument(argc, argv.data(), &i) + ";";
         break;
-      case 't': case 'T':
+      case 't':
+      case 'T':
         seen += std::string(1, letter) + ";";
         break;
       default:

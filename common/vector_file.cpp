@@ -58,8 +58,8 @@ void load_vector_file(vector_table& table, const char* name, const line_reader_s
       read_data_line(reader, true);
       float value;
       if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
-        error_exit("file \"%s\", line %li\nMissing value for vector '%s'", name,
-                   reader.line_number, entry->label);
+        error_exit("file \"%s\", line %li\nMissing value for vector '%s'", name, reader.line_number,
+                   entry->label);
       }
       entry->values[k] = value;
     }

@@ -14,7 +14,7 @@
 struct vector_entry {
   char* label;
   float* values;
-  int cell_x;   // mapgen: winning cell, set by the output stage
+  int cell_x;  // mapgen: winning cell, set by the output stage
   int cell_y;
   int group;    // clusterview: group number, set by the clustering
   int ordinal;  // clusterview: 0-based position in the file
@@ -28,7 +28,7 @@ struct vector_table {
   vector_entry** refs = nullptr;    // references layout
   int count = 0;                    // number of vectors
   int capacity = 0;
-  int length = 0;                   // vector length
+  int length = 0;  // vector length
 };
 
 void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings);

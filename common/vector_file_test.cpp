@@ -40,7 +40,8 @@ TEST(VectorFile, LoadsTheDocumentedExample) {
 
 TEST(VectorFile, LengthRulesAndGrowth) {
   std::string text = "0x1\n# c\n";
-  for (int i = 0; i < 257; ++i) text += "v" + std::to_string(i) + " 9 9\n" + std::to_string(i) + " # x\n";
+  for (int i = 0; i < 257; ++i)
+    text += "v" + std::to_string(i) + " 9 9\n" + std::to_string(i) + " # x\n";
   vector_table table;
   load_vector_file(table, temp_file(text).c_str(), reader_settings);
   EXPECT_EQ(table.length, 1);

@@ -22,7 +22,9 @@ static std::vector<std::string> child_environment(const std::vector<std::string>
   for (const std::string& change : changes) {
     bool removal = change[0] == '-';
     std::string name = removal ? change.substr(1) : change.substr(0, change.find('='));
-    std::erase_if(result, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+    std::erase_if(result, [&](const std::string& e) {
+      return e.compare(0, name.size() + 1, name + "=") == 0;
+    });
     if (!removal) result.push_back(change);
   }
   return result;
