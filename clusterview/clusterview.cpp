@@ -46,6 +46,8 @@ int clusterview_main(int argc, char** argv) {
     error_exit("file \"%s\"\nVectors too far apart: sum of squared differences of 3.37e38 or more",
                file_name);
   }
+  // The screen opens after the ordering pass, before the display pass finds the merges again.
+  open_graphics_screen(nullptr);
   int merge_count = fast_display_merges(table.refs, plan, group_positions, merges);
   draw_dendrogram(table, longest, merges, merge_count, largest_merge_distance);
   return 0;

@@ -8,7 +8,6 @@
 
 void draw_dendrogram(const vector_table& table, int longest_label_length,
                      const merge_record* merges, int merge_count, float largest_merge_distance) {
-  open_graphics_screen(nullptr);
   settextjustify(RIGHT_TEXT, CENTER_TEXT);
   std::string blanks(static_cast<size_t>(longest_label_length), ' ');
   dendrogram_geometry geometry = make_dendrogram_geometry(

@@ -1,5 +1,5 @@
 // The tree of merges on the graphics screen.
-//   draw_dendrogram  opens the screen, writes the labels in the arranged order at the left and
+//   draw_dendrogram  on the open screen: writes the labels in the arranged order at the left and
 //                    draws three lines per merge record, waits for a key and closes the screen
 #pragma once
 
