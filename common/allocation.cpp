@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/diagnostics.h"
 
@@ -33,4 +34,12 @@ char* checked_strdup(const char* text) {
   char* copy = strdup(text);
   if (!copy) out_of_memory();
   return copy;
+}
+
+int run_checked(int (*program)(int argc, char** argv), int argc, char** argv) {
+  try {
+    return program(argc, argv);
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  }
 }

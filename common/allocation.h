@@ -3,6 +3,8 @@
 //   take_reserve_block  first step of main in the programs that allocate through these calls
 //   checked_malloc, checked_realloc, checked_strdup
 //   checked_array<T>    count elements of T, the byte count computed without overflow
+//   run_checked         runs a program's main; a failed allocation of the standard library's
+//                       containers, which throw, ends it as the checked allocation does
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@ void* checked_malloc(size_t size);
 void* checked_realloc(void* block, size_t size);
 char* checked_strdup(const char* text);
 [[noreturn]] void out_of_memory();
+int run_checked(int (*program)(int argc, char** argv), int argc, char** argv);
 
 template <typename T>
 T* checked_array(size_t count) {

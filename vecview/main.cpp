@@ -1,5 +1,6 @@
+#include "common/allocation.h"
 #include "vecview/vecview.h"
 
 int main(int argc, char** argv) {
-  return run_vecview(argc, argv);
+  return run_checked(run_vecview, argc, argv);
 }
