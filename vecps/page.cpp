@@ -123,11 +123,9 @@ void write_page_start(const vector_measure& measure, const char* file_name, bool
       snprintf(box, sizeof box, "%%%%BoundingBox: 72 %lld %lld 714\n", lower_y, right_x);
   put_text("%!PS\n");
   put_text(box, static_cast<size_t>(box_length));
-  put_text("%%Creator: ");
-  put_text(program_name);
-  put_text(", part of the vector tools\n");
-  // A control character in the name, a line break above all, must not start a new line of
-  // the page here.
+  // A control character in the program's or the file's name, a line break above all, must
+  // not start a new line of the page among the comments.
+  put_text("%%Creator: " + ps_comment_text(program_name) + ", part of the vector tools\n");
   put_text("%%Title: " + ps_comment_text(file_name) + "\n");
   put_text("%%EndComments\n\n");
   put_text("/Title (" + escape_ps_label(file_name) + ") def\n\n");

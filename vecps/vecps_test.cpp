@@ -327,6 +327,19 @@ TEST_F(Vecps, ProgramNameAsTyped) {
   EXPECT_EQ(r.err, "\nError VECPS: Invalid option '-x'\n\n");
 }
 
+// A line break in the name the program was started under must not start a line of PostScript
+// code among the comments: here the word quit, which would end the page before it is drawn.
+TEST_F(Vecps, ProgramNameWithALineBreakStaysInItsComment) {
+  write("small.vec", small_file);
+  program_result r = run({"-i", "small.vec"}, "/opt/a\nquit");
+  EXPECT_EQ(r.status, 0);
+  std::string expected = page("672 165", "small.vec", false, small_vectors);
+  const std::string creator = "%%Creator: vecps,";
+  expected.replace(expected.find(creator), creator.size(), "%%Creator: a\\012quit,");
+  EXPECT_EQ(r.out, expected);
+  expect_renders(r.out, "program name with a line break");
+}
+
 TEST_F(Vecps, FailuresReportAndWriteNothing) {
   write("small.vec", small_file);
   struct failure_case {
