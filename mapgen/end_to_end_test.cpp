@@ -270,19 +270,22 @@ TEST(MapgenRun, EpochLinesOfTwentyFiveEpochs) {
   expect_renders(r);
 }
 
-TEST(MapgenRun, TitleCannotAddLines) {
+// Neither the input file name nor the program's own name can add lines to the comments.
+TEST(MapgenRun, CommentsCannotAddLines) {
   run r;
   r.dir = make_temp_dir();
   write_file(r.dir + "/a\nshowpage\n.vec", identical);
   program_call call;
   call.args = {"-q", "-i", "a\nshowpage\n.vec", "-o", "out"};
+  call.argv0 = "/bin/map\nquit";
   call.env = {"MAPGEN_SEED=1"};
   call.directory = r.dir;
   r.result = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(r.result.status, 2) << r.result.err;
   std::vector<std::string> ps = lines_of(r.file(".ps"));
   ASSERT_GT(ps.size(), 5u);
-  EXPECT_EQ(ps[3].rfind("%%Title: a", 0), 0u);
+  EXPECT_EQ(ps[2], "%%Creator: map\\012quit, part of the vector tools");
+  EXPECT_EQ(ps[3], "%%Title: a\\012showpage\\012.vec");
   EXPECT_EQ(ps[4], "%%EndComments");
   expect_renders(r);
 }

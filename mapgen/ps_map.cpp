@@ -155,7 +155,8 @@ void write_ps_header(FILE* file, int map_size, const char* program, const char* 
   int corner = 30 * map_size + 100;
   fprintf(file, "%c!PS\n", '%');
   fprintf(file, "%c%cBoundingBox: 100 100 %i %i\n", '%', '%', corner, corner);
-  fprintf(file, "%c%cCreator: %s, part of the vector tools\n", '%', '%', program);
+  fprintf(file, "%c%cCreator: %s, part of the vector tools\n", '%', '%',
+          ps_comment_text(program).c_str());
   fprintf(file, "%c%cTitle: %s\n", '%', '%', ps_comment_text(input_name).c_str());
   fprintf(file, "%c%cEndComments\n", '%', '%');
   fputs("\n", file);
