@@ -41,6 +41,21 @@ TEST(ParseAtoi, DecimalOnly) {
   EXPECT_EQ(parse_atoi("x"), 0);
 }
 
+// scan_float gives what sscanf " %f" gives, and parse_atof what strtod gives, bit for bit.
+static void expect_c_library_results(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    float expected = -77, actual = -77;
+    bool ok = sscanf(text.c_str(), "%f", &expected) == 1;
+    ASSERT_EQ(scan_float(text.c_str(), &actual), ok) << text;
+    if (ok) {
+      ASSERT_EQ(std::memcmp(&expected, &actual, sizeof(float)), 0) << text;
+    }
+    double expected_double = strtod(text.c_str(), nullptr),
+           actual_double = parse_atof(text.c_str());
+    ASSERT_EQ(std::memcmp(&expected_double, &actual_double, sizeof(double)), 0) << text;
+  }
+}
+
 // The fast paths must give exactly what the C library gives, on every form.
 TEST(ScanFloat, SameResultAsTheCLibrary) {
   std::vector<std::string> texts = {"0.5",
@@ -77,17 +92,7 @@ TEST(ScanFloat, SameResultAsTheCLibrary) {
     snprintf(text, sizeof text, "%.*f", digits(random), mantissa(random));
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    float expected = -77, actual = -77;
-    bool ok = sscanf(text.c_str(), "%f", &expected) == 1;
-    ASSERT_EQ(scan_float(text.c_str(), &actual), ok) << text;
-    if (ok) {
-      ASSERT_EQ(std::memcmp(&expected, &actual, sizeof(float)), 0) << text;
-    }
-    double expected_double = strtod(text.c_str(), nullptr),
-           actual_double = parse_atof(text.c_str());
-    ASSERT_EQ(std::memcmp(&expected_double, &actual_double, sizeof(double)), 0) << text;
-  }
+  expect_c_library_results(texts);
 }
 
 TEST(FormatFixed, SameTextAsPrintf) {
@@ -150,17 +155,7 @@ TEST(ScanFloat, PlainDecimalsAsTheCLibrary) {
     if (i % 3 == 0) text += "e" + std::to_string(exponent(random));
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    float expected = -77, actual = -77;
-    bool ok = sscanf(text.c_str(), "%f", &expected) == 1;
-    ASSERT_EQ(scan_float(text.c_str(), &actual), ok) << text;
-    if (ok) {
-      ASSERT_EQ(std::memcmp(&expected, &actual, sizeof(float)), 0) << text;
-    }
-    double expected_double = strtod(text.c_str(), nullptr),
-           actual_double = parse_atof(text.c_str());
-    ASSERT_EQ(std::memcmp(&expected_double, &actual_double, sizeof(double)), 0) << text;
-  }
+  expect_c_library_results(texts);
 }
 
 // Exact halfway cases (k / 2^n with n above 6 digits' worth), values just below 2^53 and
