@@ -131,9 +131,9 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
 }
 
 // Cuts the comment and the blanks at both ends of text[0..length), which holds no NUL byte;
-// returns the start of what remains and its length through *kept, and changes nothing.
-[[gnu::always_inline]] static inline const char* trim_text(const char* text, size_t length,
-                                                           comment_rule comments, size_t* kept) {
+// returns the start of what remains and its length through *kept.
+[[gnu::always_inline]] static inline char* trim_span(char* text, size_t length,
+                                                     comment_rule comments, size_t* kept) {
   if (comments == comment_rule::hash_word) {
     for (size_t i = 0; i < length; ++i) {
       if (text[i] == '#' && (i == 0 || is_blank(text[i - 1]))) {
@@ -143,19 +143,11 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
     }
   }
   while (length > 0 && is_blank(text[length - 1])) --length;
-  const char* end = text + length;
-  const char* start = text;
-  while (start < end && is_blank(*start)) ++start;
-  if (comments == comment_rule::whole_line && start < end && *start == '#') start = end;
-  *kept = static_cast<size_t>(end - start);
-  return start;
-}
-
-// trim_text on a line the reader may change: what remains is NUL-terminated in place.
-[[gnu::always_inline]] static inline char* trim_span(char* text, size_t length,
-                                                     comment_rule comments, size_t* kept) {
-  char* start = text + (trim_text(text, length, comments, kept) - text);
-  start[*kept] = '\0';
+  text[length] = '\0';
+  char* start = text;
+  while (is_blank(*start)) ++start;
+  if (comments == comment_rule::whole_line && *start == '#') start = text + length;
+  *kept = static_cast<size_t>(text + length - start);
   return start;
 }
 
@@ -172,111 +164,8 @@ bool read_data_line(line_reader& reader, bool must_have) {
       return true;
     }
   }
-  if (must_have) report_unexpected_end(reader.file_name);
+  if (must_have) error_exit("Unexpected end of file in \"%s\"", reader.file_name);
   return false;
-}
-
-void report_unexpected_end(const char* file_name) {
-  error_exit("Unexpected end of file in \"%s\"", file_name);
-}
-
-// Newline, NUL and blank bytes of the 64 bytes at text, one bit each, the lowest for text[0].
-struct line_marks {
-  uint64_t newlines = 0, nuls = 0, blanks = 0;
-};
-
-static line_marks mark_block(const char* text) {
-  line_marks marks;
-#if defined(__SSE2__)
-  const __m128i newlines = _mm_set1_epi8('\n'), zeros = _mm_setzero_si128(),
-                spaces = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
-  for (int i = 0; i < 4; ++i) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
-    auto bits = [](__m128i equal) {
-      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(equal)));
-    };
-    // Tab to carriage return are the bytes 9 to 13: their distance from the tab is at most 4.
-    __m128i from_tab = _mm_sub_epi8(block, tab);
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, four), from_tab);
-    marks.newlines |= bits(_mm_cmpeq_epi8(block, newlines)) << (16 * i);
-    marks.nuls |= bits(_mm_cmpeq_epi8(block, zeros)) << (16 * i);
-    marks.blanks |= bits(_mm_or_si128(_mm_cmpeq_epi8(block, spaces), control)) << (16 * i);
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    marks.newlines |= static_cast<uint64_t>(text[i] == '\n') << i;
-    marks.nuls |= static_cast<uint64_t>(text[i] == '\0') << i;
-    marks.blanks |= static_cast<uint64_t>(is_blank(text[i])) << i;
-  }
-#endif
-  return marks;
-}
-
-// The marks of text[base .. base + 64), where the text ends at length: past it only blanks.
-static line_marks mark_block_at(const char* text, size_t length, size_t base) {
-  if (base + 64 <= length) return mark_block(text + base);
-  char last[64];
-  memset(last, ' ', sizeof last);
-  memcpy(last, text + base, length - base);
-  return mark_block(last);
-}
-
-// The meaningful text of the line text[from .. to) of a marked block (to at most 63, the line
-// ends with the newline at to), found from the block's bits: the text ends at a NUL; under the
-// whole-line rule the line is meaningful when it holds a character other than blank and the
-// first such is not '#', and it reaches from the first to the last; trim_text does the other.
-[[gnu::always_inline]] static inline const char* trim_in_block(const char* block,
-                                                               const line_marks& marks,
-                                                               unsigned from, unsigned to,
-                                                               comment_rule comments,
-                                                               size_t* kept) {
-  uint64_t inside = ((uint64_t{1} << to) - 1) >> from << from;
-  uint64_t nuls = marks.nuls & inside;
-  if (nuls) inside &= (nuls & -nuls) - 1;
-  if (comments != comment_rule::whole_line) {
-    size_t length = static_cast<size_t>(nuls ? __builtin_ctzll(nuls) : to) - from;
-    return trim_text(block + from, length, comments, kept);
-  }
-  uint64_t filled = ~marks.blanks & inside;
-  unsigned first = filled ? static_cast<unsigned>(__builtin_ctzll(filled)) : 0;
-  const char* start = block + first;
-  *kept = filled && *start != '#' ? 64 - static_cast<unsigned>(__builtin_clzll(filled)) - first : 0;
-  return start;
-}
-
-// The lines are found with a bit per newline, NUL and blank byte, 64 bytes at a time, so that
-// a short line costs a few instructions: a line that lies in one block is trimmed by the bits
-// of the block, a longer one as next_physical_line and read_data_line do it.
-long scan_memory_lines(const char* text, size_t length, comment_rule comments,
-                       memory_line_visit visit, void* context) {
-  long line = 0;
-  size_t start = 0;  // of the line that the next newline ends
-  for (size_t base = 0; base < length; base += 64) {
-    line_marks marks = mark_block_at(text, length, base);
-    for (uint64_t newlines = marks.newlines; newlines; newlines &= newlines - 1) {
-      size_t end = base + static_cast<size_t>(__builtin_ctzll(newlines));
-      ++line;
-      const char* kept_text;
-      size_t kept;
-      if (start >= base) {
-        kept_text = trim_in_block(text + base, marks, static_cast<unsigned>(start - base),
-                                  static_cast<unsigned>(end - base), comments, &kept);
-      } else {
-        size_t text_length = strnlen(text + start, end - start);
-        kept_text = trim_text(text + start, text_length, comments, &kept);
-      }
-      if (kept > 0 && !visit(context, kept_text, kept, line)) return line;
-      start = end + 1;
-    }
-  }
-  if (start < length) {  // a last line without a newline
-    ++line;
-    size_t kept;
-    const char* kept_text =
-        trim_text(text + start, strnlen(text + start, length - start), comments, &kept);
-    if (kept > 0) visit(context, kept_text, kept, line);
-  }
-  return line;
 }
 
 size_t trim_line(char* text, comment_rule comments) {

@@ -7,10 +7,6 @@
 //   rewind_data_file    back to the first line, line_number 0
 //   close_data_file
 //   trim_line           the reader's own trimming applied to a text in place (mapview's labels)
-//   scan_memory_lines   the reader's rules on text held in memory: visit for each meaningful
-//                       line with its text (trimmed, not NUL-terminated) and its physical line
-//                       number from 1, until visit returns false; returns the lines seen
-//   report_unexpected_end  the reader's report "Unexpected end of file in \"%s\""
 //   create_output_file  a text file for writing, or "Bestand \"%s\" kan niet geopend worden"
 #pragma once
 
@@ -48,8 +44,4 @@ bool read_data_line(line_reader& reader, bool must_have);
 void rewind_data_file(line_reader& reader);
 void close_data_file(line_reader& reader);
 size_t trim_line(char* text, comment_rule comments);
-typedef bool (*memory_line_visit)(void* context, const char* text, size_t length, long line);
-long scan_memory_lines(const char* text, size_t length, comment_rule comments,
-                       memory_line_visit visit, void* context);
-[[noreturn]] void report_unexpected_end(const char* file_name);
 FILE* create_output_file(const char* name);

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -111,62 +110,6 @@ TEST(LineReader, RandomTextsAsThePlainReading) {
     }
     ASSERT_EQ(read_all(text, comment_rule::whole_line), plain_reading(text)) << "round " << round;
   }
-}
-
-// Every meaningful line of text with its line number, found in memory by scan_memory_lines.
-lines scan_all(const std::string& text, comment_rule rule, size_t stop_after = SIZE_MAX) {
-  struct collected {
-    lines found;
-    size_t stop_after;
-  } result{{}, stop_after};
-  memory_line_visit visit = [](void* context, const char* line, size_t length, long number) {
-    collected* result = static_cast<collected*>(context);
-    result->found.emplace_back(number, std::string(line, length));
-    return result->found.size() < result->stop_after;
-  };
-  scan_memory_lines(text.data(), text.size(), rule, visit, &result);
-  return result.found;
-}
-
-// The scan of text in memory finds what the reader reads, under both comment rules: random
-// texts with lines of every length, across the 64-byte blocks of the scan, NUL bytes, CR LF,
-// comments and blanks of every kind, with and without a last newline.
-TEST(ScanMemoryLines, RandomTextsAsTheReader) {
-  unsigned seed = std::random_device{}();
-  printf("seed %u\n", seed);
-  std::mt19937 random(seed);
-  const char alphabet[] = {'a',  '5',  ' ', '\t', '\r',   '\v', '\f',
-                           '\n', '\n', '#', '\0', '\xE9', '('};
-  std::uniform_int_distribution<int> letter(0, sizeof alphabet - 1), size(0, 150);
-  for (int round = 0; round < 400; ++round) {
-    std::string text;
-    size_t target = round % 20 == 0 ? 100000 : static_cast<size_t>(size(random)) * 3;
-    while (text.size() < target) {
-      int run = size(random) % (round % 2 ? 12 : 150);
-      for (int k = 0; k < run; ++k) text += alphabet[letter(random)];
-      if (round % 3) text += '\n';
-    }
-    for (comment_rule rule : {comment_rule::whole_line, comment_rule::hash_word}) {
-      lines expected = read_all(text, rule);
-      ASSERT_EQ(scan_all(text, rule), expected) << "seed " << seed << " round " << round;
-      if (expected.size() > 2) {
-        expected.resize(2);
-        ASSERT_EQ(scan_all(text, rule, 2), expected) << "stops after the visit says so";
-      }
-    }
-  }
-}
-
-TEST(ScanMemoryLines, CountsEveryPhysicalLine) {
-  std::string text = "a\n\n# c\n  \nb";
-  EXPECT_EQ(scan_memory_lines(
-                text.data(), text.size(), comment_rule::whole_line,
-                [](void*, const char*, size_t, long) { return true; }, nullptr),
-            5);
-  EXPECT_EQ(scan_memory_lines(
-                text.data(), 0, comment_rule::whole_line,
-                [](void*, const char*, size_t, long) { return true; }, nullptr),
-            0);
 }
 
 TEST(LineReader, RewindStartsAgainAtLineOne) {

@@ -4,10 +4,6 @@
 //   measure_vectors  the vector length from the first meaningful line as atoi reads it
 //                    ("Illegal vectorsize (%s)" outside 1 to 100, or without such a line), then
 //                    the vectors: a label line, then one value line per component
-// The rules of the pass, one line at a time, for every reader of the file:
-//   parse_vector_length   the vector length of the size line, or the report for a bad one
-//   read_value            the value of a value line: a finite number, read as " %f" does
-//   report_missing_value  the report for a value line without such a number
 #pragma once
 
 #include "common/line_reader.h"
@@ -20,6 +16,3 @@ struct vector_measure {
 };
 
 vector_measure measure_vectors(line_reader& reader, value_scale& scale);
-int parse_vector_length(const char* line);
-bool read_value(const char* line, float* value);
-[[noreturn]] void report_missing_value(const char* file_name, long line_number, const char* label);

@@ -138,39 +138,23 @@ void write_page_start(const vector_measure& measure, const char* file_name, bool
   put_text(prolog_end, sizeof prolog_end - 1);
 }
 
-size_t format_value_line(float scaled, char* out) {
+void write_value(float scaled) {
+  // format_fixed writes at most 320 bytes; " v\n" follows.
+  make_room(320 + 3);
+  char* out = page_buffer + page_used;
   size_t length = format_fixed(scaled, out);
   memcpy(out + length, " v\n", 3);
-  return length + 3;
-}
-
-void format_label_line(std::string& out, const char* label) {
-  out.assign(1, '(');
-  append_ps_label(out, label);
-  out += ") l\n\n";
-}
-
-void write_value(float scaled) {
-  make_room(value_line_room);
-  page_used += format_value_line(scaled, page_buffer + page_used);
+  page_used += length + 3;
 }
 
 void start_vector(const char* label) {
-  format_label_line(label_text, label);
+  label_text.assign(1, '(');
+  append_ps_label(label_text, label);
+  label_text += ") l\n\n";
 }
 
 void end_vector() {
   put_text(label_text);
-}
-
-void write_page_text(const char* text, size_t length) {
-  // A large piece is written as it stands rather than copied into the buffer first.
-  if (length < page_buffer_size / 16) {
-    put_text(text, length);
-    return;
-  }
-  flush_page_buffer();
-  if (fwrite(text, 1, length, stdout) != length) error_exit("Write error on the standard output");
 }
 
 void write_page_end() {

@@ -8,7 +8,6 @@
 #include "vecps/command_line.h"
 #include "vecps/measure.h"
 #include "vecps/page.h"
-#include "vecps/parallel_passes.h"
 
 static const char vecps_usage[] =
     "\n"
@@ -33,10 +32,6 @@ static void write_vectors(line_reader& reader, int length, const value_scale& sc
 }
 
 int run_vecps(int argc, char** argv) {
-  return run_vecps_with(argc, argv, default_parallel_settings());
-}
-
-int run_vecps_with(int argc, char** argv, const parallel_settings& settings) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = vecps_usage;
   chart_options options = read_command_line(argc, argv);
@@ -46,21 +41,13 @@ int run_vecps_with(int argc, char** argv, const parallel_settings& settings) {
   if (ftell(reader.stream) < 0) {
     error_exit("File \"%s\" cannot be read twice (it cannot be rewound)", options.file_name);
   }
-  mapped_vector_file mapped;
-  bool in_memory = map_vector_file(reader, settings, mapped);
-  vector_measure measure = in_memory ? measure_in_parallel(mapped, options.scale)
-                                     : measure_vectors(reader, options.scale);
+  vector_measure measure = measure_vectors(reader, options.scale);
   fix_bounds(options.scale);
   report_scaling(options.scale);
+  rewind_data_file(reader);
+  read_data_line(reader, false);  // the vector length line, already known
   write_page_start(measure, options.file_name, options.circles);
-  if (in_memory) {
-    write_in_parallel(mapped, measure, options.scale);
-    unmap_vector_file(mapped);
-  } else {
-    rewind_data_file(reader);
-    read_data_line(reader, false);  // the vector length line, already known
-    write_vectors(reader, measure.length, options.scale);
-  }
+  write_vectors(reader, measure.length, options.scale);
   write_page_end();
   close_data_file(reader);
   return 0;

@@ -3,10 +3,6 @@
 //   run_vecps  the whole run: options, the measuring pass with the scaling report on the
 //              standard error stream, then the page; returns the exit status 0, and ends
 //              through the error report on any failure, before the page starts
-//   run_vecps_with  the same run with the given settings of the passes on a large file
 #pragma once
 
-#include "vecps/parallel_passes.h"
-
 int run_vecps(int argc, char** argv);
-int run_vecps_with(int argc, char** argv, const parallel_settings& settings);
