@@ -174,9 +174,3 @@ size_t trim_line(char* text, comment_rule comments) {
   memmove(text, start, kept + 1);
   return kept;
 }
-
-FILE* create_output_file(const char* name) {
-  FILE* stream = fopen(name, "w");
-  if (!stream) error_exit("Bestand \"%s\" kan niet geopend worden", name);
-  return stream;
-}

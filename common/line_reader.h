@@ -7,7 +7,6 @@
 //   rewind_data_file    back to the first line, line_number 0
 //   close_data_file
 //   trim_line           the reader's own trimming applied to a text in place (mapview's labels)
-//   create_output_file  a text file for writing, or "Bestand \"%s\" kan niet geopend worden"
 #pragma once
 
 #include <cstddef>
@@ -44,4 +43,3 @@ bool read_data_line(line_reader& reader, bool must_have);
 void rewind_data_file(line_reader& reader);
 void close_data_file(line_reader& reader);
 size_t trim_line(char* text, comment_rule comments);
-FILE* create_output_file(const char* name);

@@ -142,9 +142,6 @@ TEST(LineReader, FileOpeningMessages) {
   line_reader reader{{comment_rule::whole_line, "File \"%s\" not found"}};
   EXPECT_EXIT(open_data_file(reader, "/nonexistent/x.vec"), testing::ExitedWithCode(1),
               testing::Eq("\nError vecps: File \"/nonexistent/x.vec\" not found\n\n"));
-  EXPECT_EXIT(create_output_file("/nonexistent/x.log"), testing::ExitedWithCode(1),
-              testing::Eq("\nError vecps: Bestand \"/nonexistent/x.log\" kan niet geopend "
-                          "worden\n\n"));
 }
 
 TEST(TrimLine, AppliesTheCommentRuleInPlace) {

@@ -8,6 +8,7 @@
 #include "common/line_reader.h"
 #include "common/numbers.h"
 #include "common/options.h"
+#include "common/output_file.h"
 #include "mapgen/growth.h"
 #include "mapgen/output_stage.h"
 #include "mapgen/random.h"

@@ -6,7 +6,7 @@
 
 #include "common/allocation.h"
 #include "common/diagnostics.h"
-#include "common/line_reader.h"
+#include "common/output_file.h"
 #include "common/vector_file.h"
 
 float neighbour_difference(const som_map& map, int x1, int y1, int x2, int y2, float* a, float* b) {

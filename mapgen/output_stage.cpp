@@ -6,7 +6,7 @@
 
 #include "common/allocation.h"
 #include "common/diagnostics.h"
-#include "common/line_reader.h"
+#include "common/output_file.h"
 #include "mapgen/fast_tree.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"
