@@ -1,5 +1,4 @@
-// Number conversions with the C library's results, in the "C" locale, with fast paths for the
-// plain decimal forms that data files hold.
+// Number conversions with the C library's results, in the "C" locale.
 //   scan_int        "%i": blanks, sign, decimal, 0x hexadecimal or leading-0 octal; clamped to
 //                   the range of int instead of wrapping; false when no number is there
 //   scan_float      " %f" into a 32-bit float; false when no number is there

@@ -56,7 +56,8 @@ static void expect_c_library_results(const std::vector<std::string>& texts) {
   }
 }
 
-// The fast paths must give exactly what the C library gives, on every form.
+// Every form, those read by std::from_chars and those left to the C library, gives exactly
+// what the C library gives.
 TEST(ScanFloat, SameResultAsTheCLibrary) {
   std::vector<std::string> texts = {"0.5",
                                     "1.25e1",
@@ -67,6 +68,13 @@ TEST(ScanFloat, SameResultAsTheCLibrary) {
                                     "1ex",
                                     "100ergs",
                                     "0x1p3",
+                                    "-0X1.8p1",
+                                    "+.5",
+                                    "+-5",
+                                    "-+5",
+                                    "- 5",
+                                    "+nan",
+                                    "nan(12)",
                                     "nan",
                                     "-inf",
                                     "1e999",
@@ -112,8 +120,8 @@ TEST(FormatFixed, SameTextAsPrintf) {
   }
 }
 
-// The plain decimal forms of data files, where the exact fast paths decide: leading zeros,
-// many digits, exponents at the edges of the exact ranges.
+// The plain decimal forms of data files, which std::from_chars reads: leading zeros, many
+// digits, exponents near the largest powers of ten that float and double hold exactly.
 TEST(ScanFloat, PlainDecimalsAsTheCLibrary) {
   std::vector<std::string> texts = {"0",
                                     "-0.0",
