@@ -1,10 +1,5 @@
 #include "common/line_reader.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,33 +8,6 @@
 #include "common/text.h"
 
 static constexpr size_t buffer_size = 1 << 16;
-
-// Offset of the first newline or NUL byte in text[0..length), or length when there is none.
-// Sixteen bytes at a time where the vector instructions are there, else eight: in a word, a
-// byte is zero where the word has the searched value, and the lowest flagged byte is always a
-// true match.
-static size_t find_line_stop(const char* text, size_t length) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i newlines = _mm_set1_epi8('\n'), zeros = _mm_setzero_si128();
-  for (; i + 16 <= length; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    int found = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, newlines), _mm_cmpeq_epi8(block, zeros)));
-    if (found) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
-  }
-#endif
-  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, text + i, 8);
-    uint64_t newlines = word ^ (ones * '\n');
-    uint64_t found = ((newlines - ones) & ~newlines & highs) | ((word - ones) & ~word & highs);
-    if (found) return i + static_cast<size_t>(__builtin_ctzll(found)) / 8;
-  }
-  while (i < length && text[i] != '\n' && text[i] != '\0') ++i;
-  return i;
-}
 
 void attach_data_stream(line_reader& reader, FILE* stream, const char* name) {
   reader.stream = stream;
@@ -86,28 +54,20 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
 // The length counts the text up to a NUL byte in the line, which ends it early. A line that
 // lies whole in the read buffer is handed over in place; a read error counts as the end of the
 // file.
-[[gnu::always_inline]] static inline bool next_physical_line(line_reader& reader, char** text,
-                                                             size_t* length) {
+static bool next_physical_line(line_reader& reader, char** text, size_t* length) {
   size_t used = 0;
   bool spanning = false;
   for (;;) {
     if (reader.buffer_start < reader.buffer_end) {
       char* begin = reader.buffer + reader.buffer_start;
       size_t available = reader.buffer_end - reader.buffer_start;
-      // A NUL ends the text of a line early; the line itself still ends at its newline.
-      size_t stop = find_line_stop(begin, available);
-      char* newline = nullptr;
-      if (stop < available && begin[stop] == '\n') {
-        newline = begin + stop;
-      } else if (stop < available) {
-        newline = static_cast<char*>(memchr(begin + stop, '\n', available - stop));
-      }
+      char* newline = static_cast<char*>(memchr(begin, '\n', available));
       size_t piece = newline ? static_cast<size_t>(newline - begin) : available;
       reader.buffer_start += newline ? piece + 1 : piece;
       if (newline && !spanning) {
         *newline = '\0';
         *text = begin;
-        *length = stop;
+        *length = strnlen(begin, static_cast<size_t>(newline - begin));
         return true;
       }
       append_to_long_line(reader, used, begin, piece);
@@ -132,8 +92,7 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
 
 // Cuts the comment and the blanks at both ends of text[0..length), which holds no NUL byte;
 // returns the start of what remains and its length through *kept.
-[[gnu::always_inline]] static inline char* trim_span(char* text, size_t length,
-                                                     comment_rule comments, size_t* kept) {
+static char* trim_span(char* text, size_t length, comment_rule comments, size_t* kept) {
   if (comments == comment_rule::hash_word) {
     for (size_t i = 0; i < length; ++i) {
       if (text[i] == '#' && (i == 0 || is_blank(text[i - 1]))) {
