@@ -1,38 +1,30 @@
 #include "clusterview/fast_merges.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
-
-#include "common/allocation.h"
 
 // Both ends of every pair at exactly its merge distance get the other as a partner.
 static void note_partners(merge_plan& plan, const forest_trace& trace) {
   size_t n = static_cast<size_t>(plan.count);
-  tight_pair* pairs = trace.pair_count ? checked_array<tight_pair>(trace.pair_count) : nullptr;
-  size_t count = tight_pairs(trace, plan.count, pairs);
-  plan.partner_start = checked_array<int>(n + 1);
-  for (size_t v = 0; v <= n; ++v) plan.partner_start[v] = 0;
-  for (size_t k = 0; k < count; ++k) {
-    ++plan.partner_start[pairs[k].earlier + 1];
-    ++plan.partner_start[pairs[k].later + 1];
+  std::vector<tight_pair> pairs = tight_pairs(trace, plan.count);
+  plan.partner_start.assign(n + 1, 0);
+  for (const tight_pair& pair : pairs) {
+    ++plan.partner_start[pair.earlier + 1];
+    ++plan.partner_start[pair.later + 1];
   }
   for (size_t v = 0; v < n; ++v) plan.partner_start[v + 1] += plan.partner_start[v];
-  int* next = checked_array<int>(n);
-  for (size_t v = 0; v < n; ++v) next[v] = plan.partner_start[v];
-  plan.partners = checked_array<merge_partner>(2 * count + 1);
-  for (size_t k = 0; k < count; ++k) {
-    const tight_pair& pair = pairs[k];
+  std::vector<int> next(plan.partner_start.begin(), plan.partner_start.end() - 1);
+  plan.partners.resize(2 * pairs.size());
+  for (const tight_pair& pair : pairs) {
     plan.partners[next[pair.earlier]++] = merge_partner{pair.distance, pair.later};
     plan.partners[next[pair.later]++] = merge_partner{pair.distance, pair.earlier};
   }
   for (size_t v = 0; v < n; ++v) {
     std::sort(
-        plan.partners + plan.partner_start[v], plan.partners + plan.partner_start[v + 1],
+        plan.partners.begin() + plan.partner_start[v],
+        plan.partners.begin() + plan.partner_start[v + 1],
         [](const merge_partner& x, const merge_partner& y) { return x.distance < y.distance; });
   }
-  free(next);
-  free(pairs);
 }
 
 merge_plan plan_merges(const float* const* values, int count, int length, worker_team& team,
@@ -41,22 +33,14 @@ merge_plan plan_merges(const float* const* values, int count, int length, worker
   plan.values = values;
   plan.count = count;
   plan.length = length;
-  if (count > 1) plan.edges = checked_array<forest_edge>(static_cast<size_t>(count) - 1);
+  if (count > 1) plan.edges.resize(static_cast<size_t>(count) - 1);
   forest_trace trace;
   trace.pair_limit = pair_limit;
-  plan.edge_count = spanning_forest(values, count, length, edge_measure::squared, team, plan.edges,
-                                    progress, &trace);
+  plan.edge_count = spanning_forest(values, count, length, edge_measure::squared, team,
+                                    plan.edges.data(), progress, &trace);
   if (progress) fputc('\n', progress);
   if (trace.pairs_complete) note_partners(plan, trace);
-  free_trace(trace);
   return plan;
-}
-
-void free_merge_plan(merge_plan& plan) {
-  free(plan.edges);
-  free(plan.partner_start);
-  free(plan.partners);
-  plan = merge_plan{};
 }
 
 namespace {
@@ -70,24 +54,24 @@ struct pass {
   const merge_plan* plan;
   vector_entry** order;
   int count;
-  int* position;            // by ordinal
-  vector_entry** entry_of;  // by ordinal
-  int* run_first;           // by group: ordinal of the run's first entry
-  int* run_size;            // by group
-  int* parent;              // union-find over ordinals: the parts joined so far
-  int* stamp;               // by ordinal: the level that noted the part last
+  std::vector<int> position;            // by ordinal
+  std::vector<vector_entry*> entry_of;  // by ordinal
+  std::vector<int> run_first;           // by group: ordinal of the run's first entry
+  std::vector<int> run_size;            // by group
+  std::vector<int> parent;              // union-find over ordinals: the parts joined so far
+  std::vector<int> stamp;               // by ordinal: the level that noted the part last
   // Scratch of one level, per part it touches (a group joined below h) or per U.
-  int* part_group;  // the part's group
-  int* part_u;      // the root of the part's U
-  int* part_index;  // the parts sorted by U
-  int* by_u;        // their groups in that order
-  int* u_start;     // per U: index of its first part in by_u (one more entry at the end)
-  int* u_order;     // the Us in the order of their first entries
-  int* u_first;     // per U: its first entry's position
-  int* members;     // the entries of one U in table order (ordinals)
-  int* grown;       // the growing group of one U, its members in table order
-  int* cursor;      // by ordinal: next index into members to look at
-  char* exhausted;  // by ordinal: no partner left outside the growing group
+  std::vector<int> part_group;  // the part's group
+  std::vector<int> part_u;      // the root of the part's U
+  std::vector<int> part_index;  // the parts sorted by U
+  std::vector<int> by_u;        // their groups in that order
+  std::vector<int> u_start;     // per U: index of its first part in by_u (one more at the end)
+  std::vector<int> u_order;     // the Us in the order of their first entries
+  std::vector<int> u_first;     // per U: its first entry's position
+  std::vector<int> members;     // the entries of one U in table order (ordinals)
+  std::vector<int> grown;       // the growing group of one U, its members in table order
+  std::vector<int> cursor;      // by ordinal: next index into members to look at
+  std::vector<char> exhausted;  // by ordinal: no partner left outside the growing group
   // Display pass.
   group_position* group_positions;
   merge_record* merges;
@@ -148,9 +132,9 @@ void grow(pass& p, int group, int* grown_count) {
 // plan has them, else among U's members from v's cursor on. -1 when there is none.
 int first_partner(pass& p, int v, int a, float h, int member_count) {
   const merge_plan& plan = *p.plan;
-  if (plan.partner_start) {
-    const merge_partner* first = plan.partners + plan.partner_start[v];
-    const merge_partner* last = plan.partners + plan.partner_start[v + 1];
+  if (!plan.partner_start.empty()) {
+    const merge_partner* first = plan.partners.data() + plan.partner_start[v];
+    const merge_partner* last = plan.partners.data() + plan.partner_start[v + 1];
     first = std::lower_bound(first, last, h,
                              [](const merge_partner& x, float d) { return x.distance < d; });
     int best = -1;
@@ -183,7 +167,7 @@ bool merge_u(pass& p, int* groups, int parts, float h) {
     return true;
   }
   int member_count = 0;
-  for (int g = 0; g < parts && !p.plan->partner_start; ++g) {
+  for (int g = 0; g < parts && p.plan->partner_start.empty(); ++g) {
     int start = run_start(p, groups[g]);
     for (int i = start; i < start + p.run_size[groups[g]]; ++i) {
       p.members[member_count++] = p.order[i]->ordinal;
@@ -211,7 +195,7 @@ bool merge_u(pass& p, int* groups, int parts, float h) {
 
 // The merges of the level of the forest edges first .. last - 1, all at one distance.
 bool merge_level(pass& p, int first, int last, int level) {
-  const forest_edge* edges = p.plan->edges;
+  const std::vector<forest_edge>& edges = p.plan->edges;
   float h = edges[first].distance;
   // The parts joined below h that the level's edges touch, each noted once.
   int parts = 0;
@@ -232,9 +216,10 @@ bool merge_level(pass& p, int first, int last, int level) {
   for (int k = 0; k < parts; ++k) p.part_u[k] = find(p, p.part_u[k]);
   // Parts side by side by U (sorting a part's index by its U's root), then the Us in the
   // order of their first entries.
-  int* index = p.part_index;
+  std::vector<int>& index = p.part_index;
   for (int k = 0; k < parts; ++k) index[k] = k;
-  std::sort(index, index + parts, [&](int x, int y) { return p.part_u[x] < p.part_u[y]; });
+  std::sort(index.begin(), index.begin() + parts,
+            [&](int x, int y) { return p.part_u[x] < p.part_u[y]; });
   for (int k = 0; k < parts; ++k) p.by_u[k] = p.part_group[index[k]];
   int us = 0;
   for (int k = 0; k < parts; ++k) {
@@ -250,10 +235,11 @@ bool merge_level(pass& p, int first, int last, int level) {
     }
     p.u_first[u] = earliest;
   }
-  std::sort(p.u_order, p.u_order + us, [&](int x, int y) { return p.u_first[x] < p.u_first[y]; });
+  std::sort(p.u_order.begin(), p.u_order.begin() + us,
+            [&](int x, int y) { return p.u_first[x] < p.u_first[y]; });
   for (int k = 0; k < us; ++k) {
     int u = p.u_order[k];
-    if (!merge_u(p, p.by_u + p.u_start[u], p.u_start[u + 1] - p.u_start[u], h)) return false;
+    if (!merge_u(p, p.by_u.data() + p.u_start[u], p.u_start[u + 1] - p.u_start[u], h)) return false;
   }
   return true;
 }
@@ -266,23 +252,14 @@ pass start_pass(pass_kind kind, const merge_plan& plan, vector_entry** order) {
   p.order = order;
   p.count = plan.count;
   size_t n = static_cast<size_t>(plan.count);
-  p.position = checked_array<int>(n);
-  p.entry_of = checked_array<vector_entry*>(n);
-  p.run_first = checked_array<int>(n);
-  p.run_size = checked_array<int>(n);
-  p.parent = checked_array<int>(n);
-  p.stamp = checked_array<int>(n);
-  p.part_group = checked_array<int>(n);
-  p.part_u = checked_array<int>(n);
-  p.part_index = checked_array<int>(n);
-  p.by_u = checked_array<int>(n);
-  p.u_start = checked_array<int>(n + 1);
-  p.u_order = checked_array<int>(n);
-  p.u_first = checked_array<int>(n);
-  p.members = checked_array<int>(n);
-  p.grown = checked_array<int>(n);
-  p.cursor = checked_array<int>(n);
-  p.exhausted = checked_array<char>(n);
+  for (std::vector<int>* scratch :
+       {&p.position, &p.run_first, &p.run_size, &p.parent, &p.stamp, &p.part_group, &p.part_u,
+        &p.part_index, &p.by_u, &p.u_order, &p.u_first, &p.members, &p.grown, &p.cursor}) {
+    scratch->resize(n);
+  }
+  p.u_start.resize(n + 1);
+  p.entry_of.resize(n);
+  p.exhausted.resize(n);
   for (int i = 0; i < plan.count; ++i) {
     vector_entry* entry = order[i];
     entry->group = i;
@@ -296,22 +273,9 @@ pass start_pass(pass_kind kind, const merge_plan& plan, vector_entry** order) {
   return p;
 }
 
-void end_pass(pass& p) {
-  for (void* block :
-       {static_cast<void*>(p.position), static_cast<void*>(p.entry_of),
-        static_cast<void*>(p.run_first), static_cast<void*>(p.run_size),
-        static_cast<void*>(p.parent), static_cast<void*>(p.stamp), static_cast<void*>(p.part_group),
-        static_cast<void*>(p.part_u), static_cast<void*>(p.part_index), static_cast<void*>(p.by_u),
-        static_cast<void*>(p.u_start), static_cast<void*>(p.u_order), static_cast<void*>(p.u_first),
-        static_cast<void*>(p.members), static_cast<void*>(p.grown), static_cast<void*>(p.cursor),
-        static_cast<void*>(p.exhausted)}) {
-    free(block);
-  }
-}
-
 // Every level of the plan in ascending order; false when a level finds no pair.
 bool run_levels(pass& p) {
-  const forest_edge* edges = p.plan->edges;
+  const std::vector<forest_edge>& edges = p.plan->edges;
   int level = 0;
   for (int first = 0; first < p.plan->edge_count; ++level) {
     int last = first + 1;
@@ -335,7 +299,6 @@ bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* larg
   if (!complete && progress) fputc('.', progress);
   if (complete && progress) fputc('\n', progress);
   *largest_merge_distance = p.largest;
-  end_pass(p);
   return complete;
 }
 
@@ -347,7 +310,6 @@ int fast_display_merges(vector_entry* const* order, const merge_plan& plan,
   p.merges = merges;
   for (int i = 0; i < plan.count; ++i) group_positions[i] = {0, static_cast<float>(i), false};
   run_levels(p);
-  end_pass(p);
   return p.merge_count;
 }
 
@@ -371,6 +333,5 @@ clustering_result fast_cluster(const float* const* values, int count, int length
                                     result.merges.data());
     result.merges.resize(found);
   }
-  free_merge_plan(plan);
   return result;
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "clusterview/merge_records.h"
 #include "common/spanning_forest.h"
@@ -38,13 +39,13 @@ struct merge_plan {
   const float* const* values = nullptr;  // by ordinal
   int count = 0;
   int length = 0;
-  forest_edge* edges = nullptr;  // ascending
+  std::vector<forest_edge> edges;  // ascending
   int edge_count = 0;
   // Every vector's partners, nearest first (partners[partner_start[v] ..
   // partner_start[v + 1] - 1]), when the forest's trace kept all of them; else none, and the
   // partners are searched among the vectors of U.
-  int* partner_start = nullptr;
-  merge_partner* partners = nullptr;
+  std::vector<int> partner_start;
+  std::vector<merge_partner> partners;
 };
 
 // Pairs kept for the partners per vector.
@@ -52,7 +53,6 @@ constexpr size_t merge_pairs_per_vector = 64;
 
 merge_plan plan_merges(const float* const* values, int count, int length, worker_team& team,
                        FILE* progress, size_t pair_limit);
-void free_merge_plan(merge_plan& plan);
 bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* largest_merge_distance,
                        FILE* progress);
 int fast_display_merges(vector_entry* const* order, const merge_plan& plan,

@@ -148,7 +148,6 @@ TEST(FastMerges, SameDotsAsThePlainPasses) {
     progress = open_memstream(&text, &size);
     merge_plan plan = plan_merges(rows.data(), table.count, table.length, team, progress, 0);
     fast_order_leaves(table.refs, plan, &largest, progress);
-    free_merge_plan(plan);
     fclose(progress);
     EXPECT_EQ(std::string(text, size), plain);
     free(text);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <numeric>
 
 #include "common/allocation.h"
 #include "common/growing_list.h"
@@ -21,20 +22,20 @@ struct prim_state {
   edge_measure measure;
   vector_block block;
   int active;
-  int* vertex;
-  int* parent;
-  float* key;
+  std::vector<int> vertex;
+  std::vector<int> parent;
+  std::vector<float> key;
   // A squared distance above bound[s] cannot give slot s a better edge: for the rooted
   // measure the key's squared distance widened by 2^-19, which keeps every root above it
   // apart from the key by more than a rounding step.
-  float* bound;
-  float* distances;
+  std::vector<float> bound;
+  std::vector<float> distances;
   int joined;  // the vector that joined the tree last
   int parts;
-  int* best;  // per part: its best slot, -1 for none
+  std::vector<int> best;  // per part: its best slot, -1 for none
   // The trace's pairs, gathered per part while they are not too many.
   bool gather;
-  pair_list* lists;
+  std::vector<pair_list> lists;
 };
 
 bool slot_edge_before(const prim_state& s, int a, int b) {
@@ -55,7 +56,7 @@ void update_part(void* context, int part) {
   int per_part = (s.active / s.parts + block_lanes - 1) / block_lanes * block_lanes;
   int first = std::min(s.active, part * per_part);
   int last = part == s.parts - 1 ? s.active : std::min(s.active, first + per_part);
-  block_distances(s.block, s.values[s.joined], first, last, s.distances);
+  block_distances(s.block, s.values[s.joined], first, last, s.distances.data());
   int u = s.joined;
   int best = -1;
   float best_key = 0;
@@ -120,35 +121,30 @@ constexpr int slots_per_part = 512;
 constexpr int most_parts = 8;
 
 // The trace's pairs in one block; none when there were too many.
-void collect_pairs(prim_state& s, int lists, forest_trace& trace) {
+void collect_pairs(prim_state& s, forest_trace& trace) {
   size_t total = 0;
-  for (int part = 0; part < lists; ++part) total += s.lists[part].count;
+  for (const pair_list& list : s.lists) total += list.count;
   trace.pairs_complete = s.gather;
-  if (s.gather && total > 0) {
-    trace.pairs = checked_array<forest_pair>(total);
-    for (int part = 0; part < lists; ++part) {
-      std::copy(s.lists[part].items, s.lists[part].items + s.lists[part].count,
-                trace.pairs + trace.pair_count);
-      trace.pair_count += s.lists[part].count;
+  if (s.gather) {
+    trace.pairs.reserve(total);
+    for (const pair_list& list : s.lists) {
+      trace.pairs.insert(trace.pairs.end(), list.items, list.items + list.count);
     }
   }
-  for (int part = 0; part < lists; ++part) free_items(s.lists[part]);
-  free(s.lists);
+  for (pair_list& list : s.lists) free_items(list);
 }
 
 // Stops the gathering of pairs once there are more than the limit, or no room for more.
-void check_pair_limit(prim_state& s, int lists, size_t limit) {
+void check_pair_limit(prim_state& s, size_t limit) {
   size_t total = 0;
   bool failed = false;
-  for (int part = 0; part < lists; ++part) {
-    total += s.lists[part].count;
-    failed = failed || s.lists[part].failed;
+  for (const pair_list& list : s.lists) {
+    total += list.count;
+    failed = failed || list.failed;
   }
   if (total <= limit && !failed) return;
   s.gather = false;
-  for (int part = 0; part < lists; ++part) {
-    free_items(s.lists[part]);
-  }
+  for (pair_list& list : s.lists) free_items(list);
 }
 
 // The position of the greatest joining edge of any range of positions, in the strict order
@@ -156,7 +152,7 @@ void check_pair_limit(prim_state& s, int lists, size_t limit) {
 struct range_maximum {
   const forest_edge* by;
   int levels = 0;
-  int* table = nullptr;
+  std::vector<int> table;
   size_t width = 0;
 };
 
@@ -172,10 +168,10 @@ range_maximum make_range_maximum(const forest_edge* by, int count) {
   r.width = static_cast<size_t>(count);
   while ((1 << r.levels) <= count) ++r.levels;
   if (r.width > SIZE_MAX / sizeof(int) / r.levels) out_of_memory();
-  r.table = checked_array<int>(r.width * r.levels);
-  for (int p = 0; p < count; ++p) r.table[p] = p;
+  r.table.resize(r.width * r.levels);
+  std::iota(r.table.begin(), r.table.begin() + count, 0);
   for (int k = 1; k < r.levels; ++k) {
-    int* level = r.table + k * r.width;
+    int* level = r.table.data() + k * r.width;
     const int* below = level - r.width;
     int half = 1 << (k - 1);
     for (int p = 0; p + (1 << k) <= count; ++p) {
@@ -204,27 +200,20 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   s.measure = measure;
   s.block = make_vector_block(count, length);
   size_t n = static_cast<size_t>(count);
-  s.vertex = checked_array<int>(n);
-  s.parent = checked_array<int>(n);
-  s.key = checked_array<float>(n);
-  s.bound = checked_array<float>(n);
-  s.distances = checked_array<float>(s.block.stride);
-  s.best = checked_array<int>(static_cast<size_t>(team.size));
+  s.vertex.resize(n);
+  std::iota(s.vertex.begin(), s.vertex.end(), 0);
+  s.parent.assign(n, -1);
+  s.key.assign(n, no_edge_distance);
+  s.bound.assign(n, INFINITY);
+  s.distances.resize(s.block.stride);
+  s.best.resize(static_cast<size_t>(team.size));
   s.gather = trace != nullptr;
-  int lists = team.size;
-  s.lists = checked_array<pair_list>(static_cast<size_t>(lists));
-  for (int part = 0; part < lists; ++part) s.lists[part] = pair_list{};
+  s.lists.resize(static_cast<size_t>(team.size));
   if (trace) {
-    trace->join_order = checked_array<int>(n);
-    trace->joined_by = checked_array<forest_edge>(n);
+    trace->join_order.resize(n);
+    trace->joined_by.resize(n);
   }
-  for (int v = 0; v < count; ++v) {
-    set_block_vector(s.block, v, values[v]);
-    s.vertex[v] = v;
-    s.parent[v] = -1;
-    s.key[v] = no_edge_distance;
-    s.bound[v] = INFINITY;
-  }
+  for (int v = 0; v < count; ++v) set_block_vector(s.block, v, values[v]);
   s.active = count;
   const forest_edge tree_start{no_edge_distance, -1, -1};
   int found = 0;
@@ -232,7 +221,7 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   for (int position = 1; s.active > 0; ++position) {
     s.parts = std::max(1, std::min({team.size, most_parts, s.active / slots_per_part}));
     run_parts(team, s.parts, update_part, &s);
-    if (s.gather) check_pair_limit(s, lists, trace->pair_limit);
+    if (s.gather) check_pair_limit(s, trace->pair_limit);
     int best = -1;
     for (int part = 0; part < s.parts; ++part) {
       int b = s.best[part];
@@ -247,42 +236,23 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
     join(s, best, edges[found], trace, position, progress);
     ++found;
   }
-  if (trace) {
-    collect_pairs(s, lists, *trace);
-  } else {
-    free(s.lists);
-  }
+  if (trace) collect_pairs(s, *trace);
   std::sort(edges, edges + found, edge_before);
   free_vector_block(s.block);
-  for (void* block :
-       {static_cast<void*>(s.vertex), static_cast<void*>(s.parent), static_cast<void*>(s.key),
-        static_cast<void*>(s.bound), static_cast<void*>(s.distances), static_cast<void*>(s.best)}) {
-    free(block);
-  }
   return found;
 }
 
-void free_trace(forest_trace& trace) {
-  free(trace.join_order);
-  free(trace.joined_by);
-  free(trace.pairs);
-  trace = forest_trace{trace.pair_limit};
-}
-
-size_t tight_pairs(const forest_trace& trace, int count, tight_pair* out) {
-  size_t n = static_cast<size_t>(count);
-  int* position = checked_array<int>(n);
+std::vector<tight_pair> tight_pairs(const forest_trace& trace, int count) {
+  std::vector<int> position(static_cast<size_t>(count));
   for (int p = 0; p < count; ++p) position[trace.join_order[p]] = p;
-  range_maximum greatest = make_range_maximum(trace.joined_by, count);
-  size_t found = 0;
-  for (size_t k = 0; k < trace.pair_count; ++k) {
-    const forest_pair& pair = trace.pairs[k];
+  range_maximum greatest = make_range_maximum(trace.joined_by.data(), count);
+  std::vector<tight_pair> found;
+  found.reserve(trace.pairs.size());
+  for (const forest_pair& pair : trace.pairs) {
     int at = greatest_joining(greatest, position[pair.earlier] + 1, position[pair.later]);
     const forest_edge& edge = trace.joined_by[at];
     if (edge.lower < 0 || pair.distance != edge.distance) continue;
-    out[found++] = tight_pair{pair.earlier, pair.later, pair.distance, at};
+    found.push_back(tight_pair{pair.earlier, pair.later, pair.distance, at});
   }
-  free(greatest.table);
-  free(position);
   return found;
 }

@@ -11,10 +11,8 @@
 //                    how many there are. With a trace, also the order of joining and the
 //                    pairs that may lie at exactly their fragments' merge distance (below).
 //   tight_pairs      the pairs of a complete trace at exactly the merge distance of their
-//                    fragments, each with the position whose joining edge merges them;
-//                    returns their number (out has room for the trace's pair_count)
+//                    fragments, each with the position whose joining edge merges them
 //   edge_before      the strict order
-//   free_trace
 //
 // The trace. In the order in which Prim's method lets the vectors join, the distance at which
 // the fragments of the vectors at positions s < t merge is the greatest joining distance of
@@ -27,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "common/worker_team.h"
 
@@ -49,11 +48,10 @@ struct forest_pair {
 
 struct forest_trace {
   size_t pair_limit = 0;
-  int* join_order = nullptr;         // count vectors, in the order they joined
-  forest_edge* joined_by = nullptr;  // per position: the edge it joined by; a tree's first
-                                     // vector has distance no_edge_distance, ends -1
-  forest_pair* pairs = nullptr;
-  size_t pair_count = 0;
+  std::vector<int> join_order;         // count vectors, in the order they joined
+  std::vector<forest_edge> joined_by;  // per position: the edge it joined by; a tree's first
+                                       // vector has distance no_edge_distance, ends -1
+  std::vector<forest_pair> pairs;
   bool pairs_complete = false;  // false when there were more than pair_limit
 };
 
@@ -66,8 +64,7 @@ struct tight_pair {
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
                     worker_team& team, forest_edge* edges, FILE* progress,
                     forest_trace* trace = nullptr);
-size_t tight_pairs(const forest_trace& trace, int count, tight_pair* out);
-void free_trace(forest_trace& trace);
+std::vector<tight_pair> tight_pairs(const forest_trace& trace, int count);
 
 inline bool edge_before(const forest_edge& a, const forest_edge& b) {
   if (a.distance != b.distance) return a.distance < b.distance;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <numeric>
 
 #include "common/allocation.h"
 #include "common/growing_list.h"
@@ -12,19 +12,13 @@
 tree_plan plan_tree(const tree_input& input, worker_team& team, size_t pair_limit) {
   tree_plan plan;
   if (input.count < 2) return plan;
-  plan.merges = checked_array<forest_edge>(static_cast<size_t>(input.count) - 1);
+  plan.merges.resize(static_cast<size_t>(input.count) - 1);
   plan.trace.pair_limit = pair_limit;
   plan.count = spanning_forest(input.values, input.count, input.length, edge_measure::rooted, team,
-                               plan.merges, nullptr, &plan.trace);
+                               plan.merges.data(), nullptr, &plan.trace);
   plan.complete = plan.count == input.count - 1;
   if (plan.count > 0) plan.last_merge = plan.merges[plan.count - 1].distance;
   return plan;
-}
-
-void free_plan(tree_plan& plan) {
-  free(plan.merges);
-  free_trace(plan.trace);
-  plan = tree_plan{};
 }
 
 namespace {
@@ -70,8 +64,8 @@ struct merge_scan {
   int parts;
   squared_range range;
   float distance;
-  float** distances;  // one row of block distances per part
-  hit_list* lists;    // one per part
+  float* distances;  // one row of block.stride distances per part
+  hit_list* lists;   // one per part
 };
 
 void scan_part(void* context, int part) {
@@ -80,7 +74,7 @@ void scan_part(void* context, int part) {
   int first = m.a_first + static_cast<int>(static_cast<long long>(span) * part / m.parts);
   int last = m.a_first + static_cast<int>(static_cast<long long>(span) * (part + 1) / m.parts);
   const tree_input& in = *m.input;
-  float* row = m.distances[part];
+  float* row = m.distances + part * m.block->stride;
   for (int a = first; a < last; ++a) {
     int i = m.a_members[a];
     block_distances(*m.block, in.values[i], 0, m.b_count, row);
@@ -108,45 +102,39 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
   if (plan.count == 0) return;
   size_t count = static_cast<size_t>(n);
   // Fragment of each vector, and each fragment's members in ascending order.
-  int* fragment = checked_array<int>(count);
-  int** members = checked_array<int*>(count);
-  int* sizes = checked_array<int>(count);
-  for (int v = 0; v < n; ++v) {
-    fragment[v] = v;
-    members[v] = checked_array<int>(1);
-    members[v][0] = v;
-    sizes[v] = 1;
-  }
+  std::vector<int> fragment(count);
+  std::iota(fragment.begin(), fragment.end(), 0);
+  std::vector<std::vector<int>> members(count);
+  for (int v = 0; v < n; ++v) members[v] = {v};
   vector_block block = make_vector_block(n, input.length);
-  float** distances = checked_array<float*>(static_cast<size_t>(team.size));
-  hit_list* lists = checked_array<hit_list>(static_cast<size_t>(team.size));
-  for (int part = 0; part < team.size; ++part) {
-    distances[part] = checked_array<float>(block.stride);
-    lists[part] = hit_list{};
-  }
+  std::vector<float> distances(block.stride * static_cast<size_t>(team.size));
+  std::vector<hit_list> lists(static_cast<size_t>(team.size));
 
   for (int m = 0; m < plan.count; ++m) {
     const forest_edge& edge = plan.merges[m];
     int a = fragment[edge.lower], b = fragment[edge.higher];
+    std::vector<int>& in_a = members[a];
+    std::vector<int>& in_b = members[b];
+    int size_a = static_cast<int>(in_a.size()), size_b = static_cast<int>(in_b.size());
     float squared =
         squared_distance(input.values[edge.lower], input.values[edge.higher], input.length);
     merge_scan scan{&input,
                     &block,
-                    members[a],
-                    members[b],
-                    sizes[b],
+                    in_a.data(),
+                    in_b.data(),
+                    size_b,
                     0,
                     0,
                     1,
                     root_range(squared, edge.distance),
                     edge.distance,
-                    distances,
-                    lists};
-    for (int s = 0; s < sizes[b]; ++s) set_block_vector(block, s, input.values[members[b][s]]);
-    long long rows_per_stretch = std::max(1LL, pairs_per_stretch / sizes[b]);
-    for (int first = 0; first < sizes[a];) {
-      int last = static_cast<int>(std::min<long long>(sizes[a], first + rows_per_stretch));
-      long long pairs = static_cast<long long>(last - first) * sizes[b];
+                    distances.data(),
+                    lists.data()};
+    for (int s = 0; s < size_b; ++s) set_block_vector(block, s, input.values[in_b[s]]);
+    long long rows_per_stretch = std::max(1LL, pairs_per_stretch / size_b);
+    for (int first = 0; first < size_a;) {
+      int last = static_cast<int>(std::min<long long>(size_a, first + rows_per_stretch));
+      long long pairs = static_cast<long long>(last - first) * size_b;
       scan.a_first = first;
       scan.a_last = last;
       scan.parts =
@@ -165,27 +153,14 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
       first = last;
     }
     // The merged fragment keeps A's number.
-    int* merged = checked_array<int>(static_cast<size_t>(sizes[a]) + sizes[b]);
-    std::merge(members[a], members[a] + sizes[a], members[b], members[b] + sizes[b], merged);
-    for (int s = 0; s < sizes[b]; ++s) fragment[members[b][s]] = a;
-    free(members[a]);
-    free(members[b]);
-    members[a] = merged;
-    members[b] = nullptr;
-    sizes[a] += sizes[b];
-    sizes[b] = 0;
+    std::vector<int> merged(in_a.size() + in_b.size());
+    std::merge(in_a.begin(), in_a.end(), in_b.begin(), in_b.end(), merged.begin());
+    for (int v : in_b) fragment[v] = a;
+    in_a = std::move(merged);
+    in_b = std::vector<int>();
   }
 
-  for (int part = 0; part < team.size; ++part) {
-    free(distances[part]);
-    free_items(lists[part]);
-  }
-  for (int v = 0; v < n; ++v) free(members[v]);
-  free(distances);
-  free(lists);
-  free(members);
-  free(sizes);
-  free(fragment);
+  for (hit_list& list : lists) free_items(list);
   free_vector_block(block);
 }
 
@@ -210,38 +185,27 @@ void links_from_pairs(const tree_input& input, const tree_plan& plan, link_sink 
   int n = input.count;
   size_t count = static_cast<size_t>(n);
   // Rank of each joining edge among the merges.
-  int* rank = checked_array<int>(count);
-  int* by_rank = checked_array<int>(count);
+  std::vector<int> rank(count), by_rank(count);
   int edges = 0;
   for (int p = 0; p < n; ++p) {
     if (trace.joined_by[p].lower >= 0) by_rank[edges++] = p;
   }
-  std::sort(by_rank, by_rank + edges,
+  std::sort(by_rank.begin(), by_rank.begin() + edges,
             [&](int x, int y) { return edge_before(trace.joined_by[x], trace.joined_by[y]); });
   for (int r = 0; r < edges; ++r) rank[by_rank[r]] = r;
-  tight_pair* pairs = nullptr;
-  found_link* links = nullptr;
-  size_t link_count = 0;
-  if (trace.pair_count > 0) {
-    pairs = checked_array<tight_pair>(trace.pair_count);
-    links = checked_array<found_link>(trace.pair_count);
-  }
-  size_t pair_count = tight_pairs(trace, n, pairs);
-  for (size_t k = 0; k < pair_count; ++k) {
-    int u = pairs[k].earlier, v = pairs[k].later, at = pairs[k].merged_at;
+  std::vector<tight_pair> pairs = tight_pairs(trace, n);
+  std::vector<found_link> links;
+  links.reserve(pairs.size());
+  for (const tight_pair& pair : pairs) {
+    int u = pair.earlier, v = pair.later, at = pair.merged_at;
     if (input.cell_x[u] == input.cell_x[v] && input.cell_y[u] == input.cell_y[v]) continue;
     bool later_in_a = trace.joined_by[at].lower == trace.join_order[at];
-    links[link_count++] = later_in_a ? found_link{rank[at], v, u} : found_link{rank[at], u, v};
+    links.push_back(later_in_a ? found_link{rank[at], v, u} : found_link{rank[at], u, v});
   }
-  std::sort(links, links + link_count, link_before);
-  for (size_t k = 0; k < link_count; ++k) {
-    const found_link& link = links[k];
+  std::sort(links.begin(), links.end(), link_before);
+  for (const found_link& link : links) {
     sink.write(sink.context, tree_link{link.first, link.second, plan.merges[link.merge].distance});
   }
-  free(links);
-  free(pairs);
-  free(by_rank);
-  free(rank);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 // the merge that joins their fragments.
 //   plan_tree    the merges in order; complete is false when some fragments lie 3.37e38 or
 //                farther apart, and the merges stop there. pair_limit bounds the pairs kept.
-//   free_plan
 //   write_links  hands every link of the plan's merges to sink, in the order of construction
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "common/spanning_forest.h"
 #include "common/worker_team.h"
@@ -34,7 +34,7 @@ struct tree_link {
 };
 
 struct tree_plan {
-  forest_edge* merges = nullptr;
+  std::vector<forest_edge> merges;
   int count = 0;
   bool complete = true;
   float last_merge = 0;  // distance of the last merge, the greatest of the tree
@@ -51,5 +51,4 @@ struct link_sink {
 };
 
 tree_plan plan_tree(const tree_input& input, worker_team& team, size_t pair_limit);
-void free_plan(tree_plan& plan);
 void write_links(const tree_input& input, const tree_plan& plan, worker_team& team, link_sink sink);

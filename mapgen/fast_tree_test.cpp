@@ -55,7 +55,6 @@ tree_result fast_tree(const tree_case& c, worker_team& team, size_t pair_limit) 
   write_links(input, plan, team, link_sink{collect_link, &result.links});
   result.complete = plan.complete;
   result.last_merge = plan.last_merge;
-  free_plan(plan);
   return result;
 }
 

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <vector>
 
-#include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/output_file.h"
 #include "common/vector_file.h"
@@ -47,14 +46,13 @@ size_t write_difference_file(const som_map& map, const char* name, difference_en
   int n = map.size;
   fprintf(file, "# Mapsize\n%i\n# Differences\n", n);
   size_t count = 0;
-  float* cells = checked_array<float>(2 * static_cast<size_t>(map.length));
+  std::vector<float> cells(2 * static_cast<size_t>(map.length));
   for (int y = 1; y <= n; ++y) {
-    for (int x = 1; x < n; ++x) add_difference(file, map, x, y, 'r', list, count, cells);
+    for (int x = 1; x < n; ++x) add_difference(file, map, x, y, 'r', list, count, cells.data());
   }
   for (int x = 1; x <= n; ++x) {
-    for (int y = 1; y < n; ++y) add_difference(file, map, x, y, 'u', list, count, cells);
+    for (int y = 1; y < n; ++y) add_difference(file, map, x, y, 'u', list, count, cells.data());
   }
-  free(cells);
   fclose(file);
   return count;
 }

@@ -1,10 +1,9 @@
 #include "mapgen/output_stage.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/output_file.h"
 #include "mapgen/fast_tree.h"
@@ -44,10 +43,11 @@ static void place_vectors(mapgen_state& state) {
   int worst_index = 0;
   // The searches first, shared out over the team; then the sums in the table's order.
   int count = state.table.count;
-  const float** values = checked_array<const float*>(static_cast<size_t>(count));
-  winner* winners = checked_array<winner>(static_cast<size_t>(count));
+  std::vector<const float*> values(static_cast<size_t>(count));
+  std::vector<winner> winners(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) values[i] = state.table.entries[i].values;
-  shared_winners(state.searcher, state.map, values, count, winner_measure::rooted, winners);
+  shared_winners(state.searcher, state.map, values.data(), count, winner_measure::rooted,
+                 winners.data());
   for (int i = 0; i < count; ++i) {
     vector_entry& entry = state.table.entries[i];
     const winner& w = winners[i];
@@ -60,8 +60,6 @@ static void place_vectors(mapgen_state& state) {
       worst_index = i;
     }
   }
-  free(values);
-  free(winners);
   char text[800];
   snprintf(text, sizeof text, "Badness: %f\nWorst:   %f (", sum, worst);
   std::string report = text;
@@ -95,15 +93,14 @@ static void write_tree(mapgen_state& state, FILE* ps) {
   FILE* spn = create_output_file(name.c_str());
   int count = state.table.count;
   size_t n = static_cast<size_t>(count);
-  const float** values = checked_array<const float*>(n);
-  int* cell_x = checked_array<int>(n);
-  int* cell_y = checked_array<int>(n);
+  std::vector<const float*> values(n);
+  std::vector<int> cell_x(n), cell_y(n);
   for (int i = 0; i < count; ++i) {
     values[i] = state.table.entries[i].values;
     cell_x[i] = state.table.entries[i].cell_x;
     cell_y[i] = state.table.entries[i].cell_y;
   }
-  tree_input input{count, state.table.length, values, cell_x, cell_y};
+  tree_input input{count, state.table.length, values.data(), cell_x.data(), cell_y.data()};
   tree_plan plan = plan_tree(input, state.team, tree_pairs_per_vector * n);
   // Refused before the link block opens, so that the page written so far stays complete.
   if (!plan.complete) {
@@ -115,10 +112,6 @@ static void write_tree(mapgen_state& state, FILE* ps) {
   write_ps_link_end(ps, plan.last_merge);
   fclose(spn);
   screen_text(state, "\n");
-  free_plan(plan);
-  free(values);
-  free(cell_x);
-  free(cell_y);
 }
 
 static int write_positions(mapgen_state& state, FILE* ps) {

@@ -39,7 +39,6 @@ static tree_result build_tree(const std::vector<std::vector<float>>& values,
       EXPECT_EQ(links[k].second, plain.links[k].second) << "link " << k;
       EXPECT_EQ(links[k].length, plain.links[k].length) << "link " << k;
     }
-    free_plan(plan);
   }
   return plain;
 }
