@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/help.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
 #include "vecps/command_line.h"
@@ -39,6 +40,7 @@ int run_vecps(int argc, char** argv) {
 int run_vecps_with(int argc, char** argv, const parallel_settings& settings) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = vecps_usage;
+  answer_help_request(argc, argv, "vecps");
   chart_options options = read_command_line(argc, argv);
   line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found"}};
   open_data_file(reader, options.file_name);
