@@ -1,8 +1,12 @@
-# Checks of an installed tree, sourced by the install and package tests:
-#   check_tree PREFIX VERSION SCRATCH   runs every program of PREFIX/bin (usage text, version,
-#                                       a run on the installed examples), checks every man page
-#                                       with groff and the documentation folder
+# Checks of an installed tree, sourced by the install and package tests, which get a scratch
+# folder $scratch, removed when they end.
+#   check_tree PREFIX VERSION   runs every program of PREFIX/bin (usage text, version, a run on
+#                               the installed examples), checks every man page with groff and
+#                               the documentation folder
+set -euo pipefail
 programs=(mapgen mapview clusterview vecview vecps)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 fail() {
   echo "FAILED: $*" >&2
@@ -65,7 +69,6 @@ check_runs() {
 
 check_tree() {
   local prefix=$1 version=$2
-  scratch=$3
   local doc=$prefix/share/doc/vector-tools program picture
   for program in "${programs[@]}"; do check_program "$prefix" "$version" "$program"; done
   [ -f "$doc/README.md" ] || fail "$doc/README.md is not installed"

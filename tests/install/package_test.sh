@@ -2,12 +2,9 @@
 # The Debian package that cpack makes: its fields, its contents, and the programs run from an
 # extracted copy.
 #   package_test.sh BUILD_DIR VERSION
-set -euo pipefail
 build=$1
 version=$2
 source "$(dirname "$0")/check_tree.sh"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
 architecture=$(dpkg --print-architecture)
 package=$scratch/package/vector-tools_${version}_$architecture.deb
@@ -38,5 +35,5 @@ grep -qx ./usr/share/doc/vector-tools/README.md <<<"$contents" || fail "the pack
 ! grep -v '^\./usr/' <<<"$contents" | grep -qvx '\./' || fail "the package holds files outside /usr"
 
 dpkg-deb -x "$package" "$scratch/root"
-check_tree "$scratch/root/usr" "$version" "$scratch"
+check_tree "$scratch/root/usr" "$version"
 echo "Debian package checked"
