@@ -77,9 +77,6 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   if (const char* path = environment("BGI_PNG")) {
     shown_by = back_end::png;
     png_path = path;
-  } else if (!display_named()) {
-    not_detected("no display");
-    return;
   } else {
     std::string reason;
     if (!open_window(a->width, a->height, &reason)) {

@@ -104,11 +104,11 @@ bool is_modifier(SDL_Keycode key) {
 
 }  // namespace
 
-bool display_named() {
-  return !named_display().empty();
-}
-
 bool open_window(int width, int height, std::string* reason) {
+  if (named_display().empty()) {
+    *reason = "no display";
+    return false;
+  }
   quiet_stderr quiet;
   SDL_LogSetOutputFunction(no_log, nullptr);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -8,6 +8,7 @@
 #include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/graphics_screen.h"
+#include "common/help.h"
 #include "common/vector_file.h"
 #include "common/worker_team.h"
 
@@ -18,6 +19,7 @@ int clusterview_main(int argc, char** argv) {
   take_reserve_block();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
+  answer_help_request(argc, argv, "clusterview");
   before_error_report = close_graphics_screen;
   if (argc != 2) usage_exit();
   const char* file_name = argv[1];

@@ -38,10 +38,14 @@ void error_exit(const char* format, ...) {
   exit(1);
 }
 
-void usage_exit() {
+void write_usage(FILE* stream) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  fprintf(stderr, usage_text, program_name);
+  fprintf(stream, usage_text, program_name);
 #pragma GCC diagnostic pop
+}
+
+void usage_exit() {
+  write_usage(stderr);
   exit(1);
 }

@@ -1,9 +1,12 @@
 // Program identity and the one error report that ends every failure.
 //   set_program_name     derives program_name from argv[0]: bare file name, at most 8 characters
 //   error_exit           writes "\nError NAME: message\n\n" to stderr and exits with status 1
-//   usage_exit           writes usage_text (one %s for program_name) to stderr, exits with 1
+//   write_usage          writes usage_text (one %s for program_name) to a stream
+//   usage_exit           writes the usage text to stderr, exits with 1
 //   before_error_report  hook run first by error_exit; the screen programs close the screen there
 #pragma once
+
+#include <cstdio>
 
 enum class name_case { as_typed, upper };
 
@@ -13,4 +16,5 @@ extern void (*before_error_report)();
 
 void set_program_name(const char* argv0, name_case letter_case);
 [[noreturn]] void error_exit(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void write_usage(FILE* stream);
 [[noreturn]] void usage_exit();

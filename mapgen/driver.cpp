@@ -5,6 +5,7 @@
 
 #include "common/allocation.h"
 #include "common/diagnostics.h"
+#include "common/help.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
 #include "common/options.h"
@@ -136,6 +137,7 @@ int run_mapgen(int argc, char** argv) {
   take_reserve_block();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
+  answer_help_request(argc, argv, "mapgen");
   mapgen_state state;
   read_options(state, argc, argv);
   if (!state.input_name) error_exit("Naam input-file ontbreekt");

@@ -2,6 +2,7 @@
 
 #include "common/diagnostics.h"
 #include "common/graphics_screen.h"
+#include "common/help.h"
 #include "mapview/map_drawing.h"
 
 int run_mapview(int argc, char** argv) {
@@ -10,6 +11,7 @@ int run_mapview(int argc, char** argv) {
       "\nKohonen Map Viewer\n\n"
       "Part of the vector tools"
       "\n\nSyntax: %s basename\n";
+  answer_help_request(argc, argv, "mapview");
   before_error_report = close_graphics_screen;
   if (argc != 2) usage_exit();
   open_graphics_screen("16 colors required");

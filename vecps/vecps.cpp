@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/help.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
 #include "vecps/command_line.h"
@@ -34,6 +35,7 @@ static void write_vectors(line_reader& reader, int length, const value_scale& sc
 int run_vecps(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = vecps_usage;
+  answer_help_request(argc, argv, "vecps");
   chart_options options = read_command_line(argc, argv);
   line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found"}};
   open_data_file(reader, options.file_name);

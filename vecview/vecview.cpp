@@ -6,6 +6,7 @@
 #include "bgi/graphics.h"
 #include "common/diagnostics.h"
 #include "common/graphics_screen.h"
+#include "common/help.h"
 #include "common/line_reader.h"
 #include "vecview/command_line.h"
 #include "vecview/measure.h"
@@ -69,6 +70,7 @@ static void show_vectors(const viewer_options& options, unsigned long length,
 int run_vecview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = vecview_usage;
+  answer_help_request(argc, argv, "vecview");
   before_error_report = close_graphics_screen;
   viewer_options options = read_command_line(argc, argv);
   line_reader reader{reader_settings};

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -126,10 +127,30 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+namespace {
+
+// The folders that make_temp_dir made, removed at the end of the process that made them; the
+// child of a death test, a copy of that process, leaves them to it.
+struct temp_dirs {
+  pid_t owner = getpid();
+  std::vector<std::string> paths;
+  ~temp_dirs() {
+    if (getpid() != owner) return;
+    for (const std::string& path : paths) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+};
+
+}  // namespace
+
 std::string make_temp_dir() {
+  static temp_dirs made;
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vectools-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  made.paths.push_back(pattern);
   return pattern;
 }
 

@@ -3,7 +3,8 @@
 //   run_program        runs path with args; env entries "NAME=value" set a variable, "-NAME"
 //                      removes it; argv0 replaces word 0; standard input is the given text;
 //                      the program is killed after timeout_seconds
-//   make_temp_dir      a fresh directory below the system's temporary directory
+//   make_temp_dir      a fresh directory below the temporary directory ($TMPDIR or /tmp),
+//                      removed with all it holds when the test process ends
 //   render_postscript  "" when gs renders the file without error, else gs's messages
 #pragma once
 

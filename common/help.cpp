@@ -1,0 +1,21 @@
+#include "common/help.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/diagnostics.h"
+
+void answer_help_request(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i) {
+    bool help = strcmp(argv[i], "--help") == 0;
+    if (!help && strcmp(argv[i], "--version") != 0) continue;
+    if (help) {
+      write_usage(stdout);
+    } else {
+      printf("%s (vector tools) %s\n", name, VECTOR_TOOLS_VERSION);
+    }
+    if (fflush(stdout) != 0 || ferror(stdout)) error_exit("Write error on the standard output");
+    exit(0);
+  }
+}

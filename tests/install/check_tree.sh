@@ -1,0 +1,83 @@
+# Checks of an installed tree, sourced by the install and package tests, which get a scratch
+# folder $scratch, removed when they end.
+#   check_tree PREFIX VERSION   runs every program of PREFIX/bin (usage text, version, a run on
+#                               the installed examples), checks every man page with groff and
+#                               the documentation folder
+set -euo pipefail
+programs=(mapgen mapview clusterview vecview vecps)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# Runs "$@" with its output streams in $out and $err and its status in $status.
+run() {
+  status=0
+  "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+  out=$(cat "$scratch/out")
+  err=$(cat "$scratch/err")
+}
+
+check_program() {
+  local prefix=$1 version=$2 program=$3
+  local binary=$prefix/bin/$program page=$prefix/share/man/man1/$program.1
+  [ -x "$binary" ] || fail "$binary is not installed"
+  run "$binary"
+  [ "$status" -eq 1 ] || fail "$program without arguments: status $status"
+  local usage=$err
+  [ -n "$usage" ] || fail "$program without arguments: no usage text"
+  run "$binary" --help
+  [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$program --help: status $status, $err"
+  [ "$out" = "$usage" ] || fail "$program --help: $out"
+  run "$binary" --version
+  [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$program --version: status $status, $err"
+  [ "$out" = "$program (vector tools) $version" ] || fail "$program --version: $out"
+
+  [ -f "$page" ] || fail "$page is not installed"
+  local warnings
+  warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff on $page: $warnings"
+  [ -z "$warnings" ] || fail "groff on $page: $warnings"
+  # Every option of the usage text has an entry of its own in the page.
+  local letter
+  for letter in $(grep -o -- '-[a-z]\b' <<<"$usage" | sort -u | tr -d -); do
+    grep -Eq "^\.BI? \\\\-$letter( |$)" "$page" || fail "$page has no entry for -$letter"
+  done
+}
+
+# A run of every program on the installed animals example.
+check_runs() {
+  local bin=$1/bin examples=$2/examples work=$scratch/run
+  mkdir -p "$work"
+  run env MAPGEN_SEED=1 "$bin/mapgen" -q -i "$examples/animals.vec" -o "$work/animals"
+  [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "mapgen: status $status, $err"
+  local extension
+  for extension in log map dif spn top ps; do
+    [ -s "$work/animals.$extension" ] || fail "mapgen wrote no $work/animals.$extension"
+  done
+  run env BGI_PNG="$work/map.png" "$bin/mapview" "$work/animals"
+  [ "$status" -eq 0 ] && [ -s "$work/map.png" ] || fail "mapview: status $status, $err"
+  run env BGI_PNG="$work/tree.png" "$bin/clusterview" "$examples/animals.vec"
+  [ "$status" -eq 0 ] && [ -s "$work/tree.png" ] || fail "clusterview: status $status, $err"
+  run "$bin/vecview" -t -i "$examples/animals.vec"
+  [ "$status" -eq 0 ] && [ "$(wc -l <"$scratch/out")" -eq 16 ] || fail "vecview: status $status"
+  run "$bin/vecps" -i "$examples/animals.vec"
+  [ "$status" -eq 0 ] && [ "${out:0:4}" = "%!PS" ] || fail "vecps: status $status, $err"
+}
+
+check_tree() {
+  local prefix=$1 version=$2
+  local doc=$prefix/share/doc/vector-tools program picture
+  for program in "${programs[@]}"; do check_program "$prefix" "$version" "$program"; done
+  [ -f "$doc/README.md" ] || fail "$doc/README.md is not installed"
+  for example in animals digits iris; do
+    [ -f "$doc/examples/$example.vec" ] || fail "$doc/examples/$example.vec is not installed"
+  done
+  # The pictures that the installed README shows.
+  for picture in $(grep -o '(docs/[^)]*\.png)' "$doc/README.md" | tr -d '()'); do
+    [ -f "$doc/$picture" ] || fail "$doc/$picture, which README.md shows, is not installed"
+  done
+  check_runs "$prefix" "$doc"
+}
