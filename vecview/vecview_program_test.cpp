@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/graphics_screen.h"
+#include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
 
@@ -42,7 +43,6 @@ std::string vector_file(int length, const std::vector<test_vector>& vectors) {
 
 class VecviewTest : public testing::Test {
  protected:
-  void SetUp() override { directory = make_temp_dir(); }
   std::string file(const std::string& contents, const std::string& name = "data.vec") {
     std::string path = directory + "/" + name;
     write_file(path, contents);
@@ -59,7 +59,8 @@ class VecviewTest : public testing::Test {
     return run_program(PROGRAM_PATH, call);
   }
   std::string png_path() const { return directory + "/picture.png"; }
-  std::string directory;
+  scratch_directory scratch;
+  const std::string& directory = scratch.path;
 };
 
 rgb colour(int number) {
@@ -309,16 +310,26 @@ TEST_F(VecviewTest, Utf8LabelsTakeACellPerCharacter) {
   EXPECT_GE(e.right, 585 + 32);
 }
 
-TEST_F(VecviewTest, EgaScreenIsThreeHundredFiftyLinesHigh) {
-  file(vector_file(1, {{"a", {1}}, {"b", {0}}}));
-  program_result result = run({"-i", "data.vec"}, {"BGI_ADAPTER=ega"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  picture shown = read_png(png_path());
-  ASSERT_EQ(shown.height, 350);
-  // Cells of 63 by 34 pixels.
-  EXPECT_EQ(shown.at(30, 33), colour(15));
-  EXPECT_EQ(shown.at(30, 35), colour(1));
-  EXPECT_EQ(shown.at(30, 34), colour(0));
+// The grids of two examples and of a fixture of labels in UTF-8, in Latin-1 and with stray bytes,
+// compared pixel for pixel with tests/golden/vecview. The digits have too many vectors for a row
+// of pixels each.
+TEST_F(VecviewTest, GoldenPictures) {
+  const std::string examples = TEST_DATA_DIR;
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {{"animals", examples + "/animals.vec"},
+               {"iris", examples + "/iris.vec"},
+               {"labels", golden_path("mapgen/labels.vec")}};
+  for (const auto& c : cases) {
+    for (const char* adapter : {"vga", "ega"}) {
+      std::string name = std::string(c.name) + "_" + adapter;
+      SCOPED_TRACE(name);
+      program_result result = run({"-i", c.file}, {"BGI_ADAPTER=" + std::string(adapter)});
+      ASSERT_EQ(result.status, 0) << result.err;
+      expect_golden_picture(png_path(), "vecview/" + name + ".png");
+    }
+  }
 }
 
 TEST_F(VecviewTest, TwoColourScreenFailsTheColourTest) {
