@@ -350,7 +350,7 @@ namespace {
 
 // mapview on the maps of mapgen's golden runs, the three examples after 100 epochs and the two
 // fixtures of ties and of labels, compared pixel for pixel with tests/golden/mapview.
-TEST(MapviewPicture, MapsOfTheGoldenRuns) {
+TEST(MapviewPicture, GoldenPictures) {
   for (const char* run : {"animals_e100", "iris_e100", "digits_e100", "ties", "labels"}) {
     for (const char* adapter : {"vga", "ega"}) {
       std::string name = std::string(run) + "_" + adapter;
