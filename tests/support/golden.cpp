@@ -124,17 +124,18 @@ void expect_golden_picture(const std::string& actual_png, const std::string& nam
     return;
   }
   picture expected = read_png(path);
+  std::string kept_name = name.ends_with(".png") ? name.substr(0, name.size() - 4) : name;
   if (expected.width == 0) {
     ADD_FAILURE() << "no expected picture " << path << " (UPDATE_GOLDEN=1 writes it)";
     return;
   }
   if (expected.width == actual.width && expected.height == actual.height &&
       expected.pixels == actual.pixels) {
-    forget_failure(name, ".actual.png");
-    forget_failure(name, ".difference.png");
+    forget_failure(kept_name, ".actual.png");
+    forget_failure(kept_name, ".difference.png");
     return;
   }
-  std::string kept = failure_path(name, ".actual.png");
+  std::string kept = failure_path(kept_name, ".actual.png");
   write_png(kept, actual);
   if (expected.width != actual.width || expected.height != actual.height) {
     ADD_FAILURE() << path << " is " << expected.width << "x" << expected.height
@@ -149,7 +150,7 @@ void expect_golden_picture(const std::string& actual_png, const std::string& nam
       first = i;
     }
   }
-  std::string difference = failure_path(name, ".difference.png");
+  std::string difference = failure_path(kept_name, ".difference.png");
   write_png(difference, difference_picture(expected, actual));
   ADD_FAILURE() << path << ": " << differing << " pixels differ, the first at ("
                 << first % actual.width << ", " << first / actual.width << ")"
