@@ -1,5 +1,5 @@
 // A test fixture that opens the graphics layer on the PNG back end in a fresh temporary
-// directory, removed at the end, and helpers that read the framebuffer back.
+// directory, and helpers that read the framebuffer back.
 //   open_screen   initgraph on the given adapter ("" for the default); fails the test if refused
 //   lit_pixels    every pixel whose colour number is not 0, as (x, y) pairs in row order
 #pragma once
@@ -17,6 +17,7 @@
 class BgiTest : public testing::Test {
  protected:
   void SetUp() override {
+    directory = make_temp_dir();
     png_path = directory + "/picture.png";
     setenv("BGI_PNG", png_path.c_str(), 1);
     open_screen("");
@@ -35,8 +36,7 @@ class BgiTest : public testing::Test {
     initgraph(&driver, &mode, nullptr);
     ASSERT_EQ(graphresult(), grOk);
   }
-  scratch_directory scratch;
-  const std::string& directory = scratch.path;
+  std::string directory;
   std::string png_path;
 };
 

@@ -236,27 +236,20 @@ std::vector<std::vector<int>> expect_tree_as_computed(const std::string& path) {
 // were checked once against the plain passes, as expect_tree_as_computed checks random files.
 TEST(ClusterviewProgram, GoldenPictures) {
   const std::string examples = TEST_DATA_DIR;
-  const struct {
-    const char* name;
-    std::string file;
-  } cases[] = {{"animals", examples + "/animals.vec"},
-               {"iris", examples + "/iris.vec"},
-               {"digits", examples + "/digits.vec"},
-               {"labels", golden_path("mapgen/labels.vec")}};
-  for (const auto& c : cases) {
-    for (const char* adapter : {"vga", "ega"}) {
-      std::string name = std::string(c.name) + "_" + adapter;
-      SCOPED_TRACE(name);
-      scratch_directory dir;
-      program_call call;
-      call.args = {c.file};
-      call.env = {"BGI_PNG=" + dir.path + "/tree.png", "BGI_ADAPTER=" + std::string(adapter)};
-      program_result result = run_program(PROGRAM_PATH, call);
-      ASSERT_EQ(result.status, 0) << result.err;
-      EXPECT_EQ(result.err, "");
-      expect_golden_picture(dir.path + "/tree.png", "clusterview/" + name + ".png");
-    }
-  }
+  expect_golden_screens(
+      "clusterview",
+      {{"animals", examples + "/animals.vec"},
+       {"iris", examples + "/iris.vec"},
+       {"digits", examples + "/digits.vec"},
+       {"labels", golden_path("mapgen/labels.vec")}},
+      [](const std::string& file, const std::string& adapter, const std::string& png) {
+        program_call call;
+        call.args = {file};
+        call.env = {"BGI_PNG=" + png, "BGI_ADAPTER=" + adapter};
+        program_result result = run_program(PROGRAM_PATH, call);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+      });
 }
 
 // Random files of every kind of ties, up to enough vectors for the program's threads.

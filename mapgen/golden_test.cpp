@@ -20,7 +20,7 @@ namespace {
 
 struct golden_run {
   std::string name;
-  std::string input;  // from the top of the project
+  std::string input;  // below tests/golden
   std::string seed;
   int status = 0;
   std::vector<std::string> options;
@@ -48,20 +48,20 @@ class MapgenGolden : public testing::TestWithParam<golden_run> {};
 
 TEST_P(MapgenGolden, FilesAndConsoleText) {
   const golden_run& run = GetParam();
-  scratch_directory dir;
+  std::string dir = make_temp_dir();
   std::string input = run.input.substr(run.input.rfind('/') + 1);
-  write_file(dir.path + "/" + input, read_file(std::string(PROJECT_DIR) + "/" + run.input));
+  write_file(dir + "/" + input, read_file(golden_path(run.input)));
   program_call call;
   call.args = {"-i", input, "-o", "out"};
   call.args.insert(call.args.end(), run.options.begin(), run.options.end());
   call.env = {"MAPGEN_SEED=" + run.seed};
-  call.directory = dir.path;
+  call.directory = dir;
   program_result result = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(result.status, run.status) << result.err;
   EXPECT_EQ(result.err, "");
   std::string expected = "mapgen/" + run.name + "/";
   for (const char* file : {"out.log", "out.map", "out.dif", "out.ps", "out.spn", "out.top"}) {
-    expect_golden_text(read_file(dir.path + "/" + file), expected + file);
+    expect_golden_text(read_file(dir + "/" + file), expected + file);
   }
   expect_golden_text(result.out, expected + "stdout");
 }

@@ -351,21 +351,20 @@ namespace {
 // mapview on the maps of mapgen's golden runs, the three examples after 100 epochs and the two
 // fixtures of ties and of labels, compared pixel for pixel with tests/golden/mapview.
 TEST(MapviewPicture, GoldenPictures) {
+  std::vector<golden_input> maps;
   for (const char* run : {"animals_e100", "iris_e100", "digits_e100", "ties", "labels"}) {
-    for (const char* adapter : {"vga", "ega"}) {
-      std::string name = std::string(run) + "_" + adapter;
-      SCOPED_TRACE(name);
-      scratch_directory dir;
-      program_call call;
-      call.args = {golden_path(std::string("mapgen/") + run + "/out")};
-      call.env = {"BGI_PNG=" + dir.path + "/map.png", "BGI_ADAPTER=" + std::string(adapter),
-                  "-BGI"};
-      program_result shown = run_program(PROGRAM_PATH, call);
-      ASSERT_EQ(shown.status, 0) << shown.err;
-      EXPECT_EQ(shown.err, "");
-      expect_golden_picture(dir.path + "/map.png", "mapview/" + name + ".png");
-    }
+    maps.push_back({run, golden_path(std::string("mapgen/") + run + "/out")});
   }
+  expect_golden_screens(
+      "mapview", maps,
+      [](const std::string& base, const std::string& adapter, const std::string& png) {
+        program_call call;
+        call.args = {base};
+        call.env = {"BGI_PNG=" + png, "BGI_ADAPTER=" + adapter, "-BGI"};
+        program_result shown = run_program(PROGRAM_PATH, call);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.err, "");
+      });
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ std::string vector_file(int length, const std::vector<test_vector>& vectors) {
 
 class VecviewTest : public testing::Test {
  protected:
+  void SetUp() override { directory = make_temp_dir(); }
   std::string file(const std::string& contents, const std::string& name = "data.vec") {
     std::string path = directory + "/" + name;
     write_file(path, contents);
@@ -59,8 +60,7 @@ class VecviewTest : public testing::Test {
     return run_program(PROGRAM_PATH, call);
   }
   std::string png_path() const { return directory + "/picture.png"; }
-  scratch_directory scratch;
-  const std::string& directory = scratch.path;
+  std::string directory;
 };
 
 rgb colour(int number) {
@@ -315,21 +315,15 @@ TEST_F(VecviewTest, Utf8LabelsTakeACellPerCharacter) {
 // of pixels each.
 TEST_F(VecviewTest, GoldenPictures) {
   const std::string examples = TEST_DATA_DIR;
-  const struct {
-    const char* name;
-    std::string file;
-  } cases[] = {{"animals", examples + "/animals.vec"},
-               {"iris", examples + "/iris.vec"},
-               {"labels", golden_path("mapgen/labels.vec")}};
-  for (const auto& c : cases) {
-    for (const char* adapter : {"vga", "ega"}) {
-      std::string name = std::string(c.name) + "_" + adapter;
-      SCOPED_TRACE(name);
-      program_result result = run({"-i", c.file}, {"BGI_ADAPTER=" + std::string(adapter)});
-      ASSERT_EQ(result.status, 0) << result.err;
-      expect_golden_picture(png_path(), "vecview/" + name + ".png");
-    }
-  }
+  expect_golden_screens(
+      "vecview",
+      {{"animals", examples + "/animals.vec"},
+       {"iris", examples + "/iris.vec"},
+       {"labels", golden_path("mapgen/labels.vec")}},
+      [&](const std::string& file, const std::string& adapter, const std::string& png) {
+        program_result result = run({"-i", file}, {"BGI_ADAPTER=" + adapter, "BGI_PNG=" + png});
+        EXPECT_EQ(result.status, 0) << result.err;
+      });
 }
 
 TEST_F(VecviewTest, TwoColourScreenFailsTheColourTest) {

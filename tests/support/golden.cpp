@@ -156,3 +156,18 @@ void expect_golden_picture(const std::string& actual_png, const std::string& nam
                 << first % actual.width << ", " << first / actual.width << ")"
                 << "\nactual picture kept as " << kept << "\ndifference picture " << difference;
 }
+
+void expect_golden_screens(
+    const std::string& folder, const std::vector<golden_input>& inputs,
+    const std::function<void(const std::string& file, const std::string& adapter,
+                             const std::string& png)>& draw) {
+  for (const golden_input& input : inputs) {
+    for (const char* adapter : {"vga", "ega"}) {
+      std::string name = folder + "/" + input.name + "_" + adapter + ".png";
+      SCOPED_TRACE(name);
+      std::string png = make_temp_dir() + "/picture.png";
+      draw(input.file, adapter, png);
+      expect_golden_picture(png, name);
+    }
+  }
+}

@@ -8,10 +8,24 @@
 //   expect_golden_picture  a PNG file pixel for pixel; a mismatch keeps the actual picture and a
 //                          difference picture (differing pixels red on the dimmed expected one)
 //                          and names both
+//   expect_golden_screens  every input drawn on the VGA and on the EGA screen: draw is given the
+//                          input's file, the adapter and the PNG file to write, and the picture
+//                          is compared with FOLDER/NAME_ADAPTER.png
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
+
+struct golden_input {
+  std::string name;
+  std::string file;
+};
 
 std::string golden_path(const std::string& name);
 void expect_golden_text(const std::string& actual, const std::string& name);
 void expect_golden_picture(const std::string& actual_png, const std::string& name);
+void expect_golden_screens(
+    const std::string& folder, const std::vector<golden_input>& inputs,
+    const std::function<void(const std::string& file, const std::string& adapter,
+                             const std::string& png)>& draw);

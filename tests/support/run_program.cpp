@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -132,11 +131,6 @@ std::string make_temp_dir() {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vectools-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   return pattern;
-}
-
-scratch_directory::~scratch_directory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
 }
 
 std::string render_postscript(const std::string& path) {

@@ -4,7 +4,6 @@
 //                      removes it; argv0 replaces word 0; standard input is the given text;
 //                      the program is killed after timeout_seconds
 //   make_temp_dir      a fresh directory below the system's temporary directory
-//   scratch_directory  a fresh temporary directory, removed with all it holds when it goes
 //   render_postscript  "" when gs renders the file without error, else gs's messages
 #pragma once
 
@@ -34,11 +33,3 @@ void write_file(const std::string& path, const std::string& contents);
 bool file_exists(const std::string& path);
 std::string make_temp_dir();
 std::string render_postscript(const std::string& path);
-
-struct scratch_directory {
-  std::string path = make_temp_dir();
-  scratch_directory() = default;
-  scratch_directory(const scratch_directory&) = delete;
-  scratch_directory& operator=(const scratch_directory&) = delete;
-  ~scratch_directory();
-};
