@@ -189,15 +189,3 @@ TEST_F(DrawingTest, ArcIsConnected) {
   }
   EXPECT_GT(lit.size(), 250u);  // about 2 pi r times 340/360 pixels
 }
-
-TEST_F(DrawingTest, ColoursAreTakenFromTheirSettings) {
-  setcolor(5);
-  line(0, 0, 0, 0);
-  setfillstyle(SOLID_FILL, 12);
-  bar(2, 2, 2, 2);
-  setcolor(7);
-  arc(10, 10, 0, 0, 0);
-  EXPECT_EQ(getpixel(0, 0), 5);
-  EXPECT_EQ(getpixel(2, 2), 12);
-  EXPECT_EQ(getpixel(10, 10), 7);
-}

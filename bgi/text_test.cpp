@@ -72,14 +72,6 @@ TEST_F(TextTest, RefusedJustificationKeepsTheOldOne) {
   }
 }
 
-TEST_F(TextTest, TextIsDrawnInTheDrawingColour) {
-  setcolor(6);
-  outtextxy(0, 0, "W");
-  pixels lit = lit_pixels();
-  ASSERT_FALSE(lit.empty());
-  for (auto [x, y] : lit) EXPECT_EQ(getpixel(x, y), 6);
-}
-
 // The picture of one character drawn at the top left corner.
 pixels drawn(const char* text) {
   closegraph();

@@ -16,6 +16,7 @@
 #include "clusterview/dendrogram_geometry.h"
 #include "clusterview/difference_matrix.h"
 #include "common/vector_file.h"
+#include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
@@ -230,12 +231,25 @@ std::vector<std::vector<int>> expect_tree_as_computed(const std::string& path) {
   return lines;
 }
 
-// The last joint stands at the right edge.
-TEST(ClusterviewProgram, AnimalsTreeAsComputed) {
-  std::vector<std::vector<int>> lines =
-      expect_tree_as_computed(std::string(TEST_DATA_DIR) + "/animals.vec");
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back()[0], 639);  // the third line of the last merge starts at its joint
+// The trees of the three examples and of a fixture of labels in UTF-8, in Latin-1 and with stray
+// bytes, compared pixel for pixel with tests/golden/clusterview. The pictures of the examples
+// were checked once against the plain passes, as expect_tree_as_computed checks random files.
+TEST(ClusterviewProgram, GoldenPictures) {
+  const std::string examples = TEST_DATA_DIR;
+  expect_golden_screens(
+      "clusterview",
+      {{"animals", examples + "/animals.vec"},
+       {"iris", examples + "/iris.vec"},
+       {"digits", examples + "/digits.vec"},
+       {"labels", golden_path("mapgen/labels.vec")}},
+      [](const std::string& file, const std::string& adapter, const std::string& png) {
+        program_call call;
+        call.args = {file};
+        call.env = {"BGI_PNG=" + png, "BGI_ADAPTER=" + adapter};
+        program_result result = run_program(PROGRAM_PATH, call);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+      });
 }
 
 // Random files of every kind of ties, up to enough vectors for the program's threads.

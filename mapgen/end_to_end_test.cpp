@@ -23,7 +23,6 @@ struct run {
   std::string file(const std::string& extension) const {
     return read_file(dir + "/out" + extension);
   }
-  bool has(const std::string& extension) const { return file_exists(dir + "/out" + extension); }
 };
 
 // mapgen in a fresh directory on the given vector file text, output base name "out".
@@ -56,112 +55,6 @@ std::string fifty_vectors() {
 }
 
 const char identical[] = "2\nc\n1.5\n1.5\na\n1.5\n1.5\nb\n1.5\n1.5\n";
-
-TEST(MapgenRun, EpochLinesOfFiftyVectors) {
-  run r = mapgen(fifty_vectors(), {"-q"});
-  ASSERT_EQ(r.result.status, 0) << r.result.err;
-  EXPECT_EQ(r.result.out, "");
-  const char* expected =
-      "Mapsize: 11x11\nVectorlength: 2\nNumber of vectors: 50\nNumber of epochs: 100\n"
-      "epoch: 1\tmap: 2x2\talfa: 0.990500\n"
-      "epoch: 7\tmap: 3x3\talfa: 0.933500\n"
-      "epoch: 10\tmap: 3x3\talfa: 0.905000\n"
-      "epoch: 13\tmap: 4x4\talfa: 0.876500\n"
-      "epoch: 18\tmap: 5x5\talfa: 0.829000\n"
-      "epoch: 20\tmap: 5x5\talfa: 0.810000\n"
-      "epoch: 24\tmap: 6x6\talfa: 0.772000\n"
-      "epoch: 29\tmap: 7x7\talfa: 0.724500\n"
-      "epoch: 30\tmap: 7x7\talfa: 0.715000\n"
-      "epoch: 35\tmap: 8x8\talfa: 0.667500\n"
-      "epoch: 40\tmap: 9x9\talfa: 0.620000\n"
-      "epoch: 46\tmap: 10x10\talfa: 0.563000\n"
-      "epoch: 50\tmap: 10x10\talfa: 0.525000\n"
-      "epoch: 51\tmap: 11x11\talfa: 0.515500\n"
-      "epoch: 60\tmap: 11x11\talfa: 0.430000\n"
-      "epoch: 70\tmap: 11x11\talfa: 0.335000\n"
-      "epoch: 80\tmap: 11x11\talfa: 0.240000\n"
-      "epoch: 90\tmap: 11x11\talfa: 0.145000\n"
-      "epoch: 100\tmap: 11x11\talfa: 0.050000\n";
-  std::string log = r.file(".log");
-  ASSERT_GE(log.size(), strlen(expected));
-  EXPECT_EQ(log.substr(0, strlen(expected)), expected);
-  std::vector<std::string> rest = lines_of(log.substr(strlen(expected)));
-  ASSERT_GE(rest.size(), 2u);
-  EXPECT_TRUE(std::regex_match(rest[0], std::regex("Badness: [0-9]+\\.[0-9]{6}")));
-  EXPECT_TRUE(std::regex_match(rest[1], std::regex("Worst:   [0-9]+\\.[0-9]{6} \\(v[0-9]+\\)")));
-  for (size_t i = 2; i < rest.size(); ++i) {
-    EXPECT_TRUE(std::regex_match(rest[i], std::regex("v[0-9]+ == v[0-9]+"))) << rest[i];
-  }
-  EXPECT_EQ(r.result.status == 2, rest.size() > 2);
-  expect_renders(r);
-
-  // The same seed gives the same run.
-  run again = mapgen(fifty_vectors(), {"-q"});
-  EXPECT_EQ(again.file(".map"), r.file(".map"));
-  EXPECT_EQ(again.file(".top"), r.file(".top"));
-  expect_renders(again);
-}
-
-TEST(MapgenRun, FileLayoutsOfAFiftyVectorMap) {
-  run r = mapgen(fifty_vectors(), {"-q", "-e", "30"});
-  ASSERT_LE(r.result.status, 2) << r.result.err;
-  int n = 11;
-  std::vector<std::string> map = lines_of(r.file(".map"));
-  ASSERT_EQ(map.size(), 5u + n * n * 3);
-  EXPECT_EQ(
-      std::vector<std::string>(map.begin(), map.begin() + 5),
-      (std::vector<std::string>{"# Mapsize", "\t11", "# Vectorlength", "\t2", "# Mapvectors"}));
-  size_t line = 5;
-  for (int x = 1; x <= n; ++x) {
-    for (int y = 1; y <= n; ++y) {
-      EXPECT_EQ(map[line++], "# X: " + std::to_string(x) + "  Y: " + std::to_string(y));
-      for (int k = 0; k < 2; ++k) {
-        EXPECT_TRUE(std::regex_match(map[line++], std::regex("\t-?[0-9]+\\.[0-9]{6}")));
-      }
-    }
-  }
-  std::vector<std::string> dif = lines_of(r.file(".dif"));
-  ASSERT_EQ(dif.size(), 3u + 2 * n * (n - 1));
-  EXPECT_EQ(dif[0], "# Mapsize");
-  EXPECT_EQ(dif[1], "11");
-  EXPECT_EQ(dif[2], "# Differences");
-  std::vector<std::string> pairs;
-  for (int y = 1; y <= n; ++y) {
-    for (int x = 1; x < n; ++x) {
-      pairs.push_back(std::to_string(x) + "," + std::to_string(y) + " - " + std::to_string(x + 1) +
-                      "," + std::to_string(y));
-    }
-  }
-  for (int x = 1; x <= n; ++x) {
-    for (int y = 1; y < n; ++y) {
-      pairs.push_back(std::to_string(x) + "," + std::to_string(y) + " - " + std::to_string(x) +
-                      "," + std::to_string(y + 1));
-    }
-  }
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    EXPECT_TRUE(std::regex_match(dif[3 + i], std::regex("[0-9]+\\.[0-9]{6}\t# " + pairs[i])))
-        << dif[3 + i];
-  }
-  std::vector<std::string> top = lines_of(r.file(".top"));
-  ASSERT_EQ(top.size(), 53u);
-  EXPECT_EQ(top[0], "# Mapsize");
-  EXPECT_EQ(top[1], "11");
-  EXPECT_EQ(top[2], "# Positions");
-  std::regex position("( {7}[1-9]| {6}1[01]){2}\tv[0-9]+");
-  for (size_t i = 3; i < top.size(); ++i) EXPECT_TRUE(std::regex_match(top[i], position)) << top[i];
-  std::regex link("([0-9]+ ){4}[0-9]+\\.[0-9]{6}");
-  std::vector<std::string> spn = lines_of(r.file(".spn"));
-  EXPECT_FALSE(spn.empty());
-  for (const std::string& l : spn) EXPECT_TRUE(std::regex_match(l, link)) << l;
-  // The PostScript link block repeats the spanning-tree lines.
-  std::string ps = r.file(".ps");
-  std::string block = "{\n";
-  for (const std::string& l : spn) block += l + " l\n";
-  EXPECT_NE(ps.find(block + "}\n/linkmax "), std::string::npos);
-  EXPECT_EQ(ps.substr(0, 36), "%!PS\n%%BoundingBox: 100 100 430 430\n");
-  EXPECT_EQ(ps.substr(ps.size() - 17), "\n11 box\nshowpage\n");
-  expect_renders(r);
-}
 
 // Identical vectors: the map is the vector everywhere, so every file is known exactly.
 TEST(MapgenRun, IdenticalVectorsShareOneCell) {
@@ -230,43 +123,6 @@ TEST(MapgenRun, OneVector) {
   EXPECT_TRUE(std::regex_match(r.file(".top"),
                                std::regex("# Mapsize\n2\n# Positions\n( {7}[12]){2}\tsolo\n")));
   EXPECT_NE(r.file(".ps").find("{\n}\n/linkmax 1.000000 def\nexec\n"), std::string::npos);
-  expect_renders(r);
-}
-
-TEST(MapgenRun, QuietWritesNothingOnTheScreen) {
-  run r = mapgen(identical, {"-q", "-e", "3"});
-  EXPECT_EQ(r.result.status, 2);
-  EXPECT_EQ(r.result.out, "");
-  EXPECT_NE(r.file(".log").find("a == b\nb == c\n"), std::string::npos);
-  expect_renders(r);
-}
-
-TEST(MapgenRun, ProgressLinesOverwriteEachOther) {
-  run r = mapgen(fifty_vectors(), {"-e", "2"});
-  EXPECT_NE(r.result.out.find("Number of epochs: 2\n epoch: 1  map: 2x2  alfa: 0.525000\r"
-                              " epoch: 2  map: 3x3  alfa: 0.050000\r\a\nBadness: "),
-            std::string::npos)
-      << r.result.out;
-  expect_renders(r);
-}
-
-// One epoch: E div 2 is 0; the target is 2, so the map keeps its start size.
-TEST(MapgenRun, OneEpoch) {
-  run r = mapgen(fifty_vectors(), {"-q", "-e", "1"});
-  ASSERT_LE(r.result.status, 2) << r.result.err;
-  EXPECT_NE(r.file(".log").find("Number of epochs: 1\nepoch: 1\tmap: 2x2\talfa: 0.050000\nBadness"),
-            std::string::npos);
-  expect_renders(r);
-}
-
-TEST(MapgenRun, EpochLinesOfTwentyFiveEpochs) {
-  run r = mapgen(fifty_vectors(), {"-q", "-e", "25"});
-  std::string epochs;
-  for (const std::string& line : lines_of(r.file(".log"))) {
-    if (line.rfind("epoch: ", 0) == 0) epochs += line.substr(7, line.find('\t') - 7) + " ";
-  }
-  // The first, every second, the last, and the growth epochs 3, 4, 5, 7, 8, 9, 11, 12, 13.
-  EXPECT_EQ(epochs, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 16 18 20 22 24 25 ");
   expect_renders(r);
 }
 

@@ -15,13 +15,24 @@ static std::string sorted_borders(std::vector<difference_entry> list) {
   return order;
 }
 
-// Orders worked out by hand from the sift steps; equal keys do not keep their order.
+static std::string sorted_keys(const std::vector<float>& keys) {
+  std::vector<difference_entry> list;
+  for (size_t i = 0; i < keys.size(); ++i)
+    list.push_back({keys[i], static_cast<int>(i) + 1, 0, 'r'});
+  return sorted_borders(list);
+}
+
+// Orders worked out by hand from the sift steps; equal keys do not keep their order. Under a
+// smaller parent the sift takes the left one of two equal children.
 TEST(HeapSort, ExactOrderOfEqualKeys) {
   EXPECT_EQ(sorted_borders({{1, 1, 0, 'r'}, {1, 2, 0, 'r'}, {1, 3, 0, 'r'}}), "231");
   EXPECT_EQ(sorted_borders({{1, 1, 0, 'r'}, {1, 2, 0, 'r'}, {1, 3, 0, 'r'}, {1, 4, 0, 'r'}}),
             "2341");
   EXPECT_EQ(sorted_borders({{0.5f, 1, 0, 'r'}}), "1");
   EXPECT_EQ(sorted_borders({{2, 1, 0, 'r'}, {1, 2, 0, 'r'}}), "21");
+  EXPECT_EQ(sorted_keys({0, 5, 5}), "132");
+  EXPECT_EQ(sorted_keys({0, 1, 1, 1, 1}), "13452");
+  EXPECT_EQ(sorted_keys({1, 0, 2, 2, 0, 2}), "251364");
 }
 
 TEST(HeapSort, SortsAscendingAndRepeatably) {

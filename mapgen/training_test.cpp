@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "mapgen/random.h"
 #include "mapgen/som_map.h"
 #include "mapgen/training.h"
+#include "tests/support/random_vectors.h"
 
 static std::string fixed(float value) {
   char text[64];
@@ -41,6 +46,25 @@ TEST(Schedule, SizesFromTheNumberOfVectors) {
   EXPECT_EQ(initial_map_size(0, 11, 1), 11);
   EXPECT_EQ(initial_map_size(12, 11, 3), 2);
   EXPECT_EQ(initial_map_size(5, 11, 3), 5);
+}
+
+// The start values drawn with seed 1, cell by cell (x outer, y inner), component by component:
+// the random numbers 16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419 through t = r / 32767,
+// u = 2 t - 1, w = (largest - smallest) u / 10 and w + (smallest + largest) / 2, each rounded
+// to float, lie within a tenth of the range's width around its middle.
+TEST(StartValues, ForAKnownSeed) {
+  seed_random(1);
+  som_map map = create_map(2, 2, 2, value_bounds{-1.25f, 3.5f});
+  const float expected[] = {1.13817716f, 0.816939294f, 0.943202019f, 1.15780509f,
+                            1.55024874f, 0.813141286f, 1.31711936f,  0.865095973f};
+  int i = 0;
+  for (int x = 1; x <= 2; ++x) {
+    for (int y = 1; y <= 2; ++y) {
+      for (int k = 0; k < 2; ++k, ++i) {
+        EXPECT_EQ(cell_value(map, x, y, k), expected[i]) << x << "," << y << " component " << k;
+      }
+    }
+  }
 }
 
 // The epochs in which a map from initial to final size grows, run as the driver runs them.
@@ -126,28 +150,49 @@ TEST(GrowMap, FourCellsToNine) {
   EXPECT_FLOAT_EQ(cell_value(map, 2, 2, 1), -3);
 }
 
-TEST(Neighbourhood, CornerAndEdgeFactors) {
-  struct neighbourhood_case {
-    int wx, wy;
-    std::vector<float> expected;  // cells (x, y) with x outer, y inner
-  };
-  const neighbourhood_case cases[] = {
-      {1, 1, {0.5f, 0.3f, 0, 0.3f, 0.18f, 0, 0, 0, 0}},
-      {2, 1, {0.3f, 0.18f, 0, 0.5f, 0.3f, 0, 0.3f, 0.18f, 0}},
-      {2, 2, {0.18f, 0.3f, 0.18f, 0.3f, 0.5f, 0.3f, 0.18f, 0.3f, 0.18f}},
-  };
-  for (const neighbourhood_case& c : cases) {
-    som_map map = small_map(3, 3, 1);
-    const float v[1] = {1};
-    update_neighbourhood(map, c.wx, c.wy, v, 0.5f);
-    int i = 0;
-    for (int x = 1; x <= 3; ++x) {
-      for (int y = 1; y <= 3; ++y, ++i) {
-        EXPECT_FLOAT_EQ(cell_value(map, x, y, 0), c.expected[i])
-            << "winner " << c.wx << "," << c.wy << " cell " << x << "," << y;
+// Every cell of a 4 x 4 map of random values after one update around a winner in a corner, on
+// an edge or inside, bit for bit against the update written out in double: m + ((v - m) * a)
+// * fx * fy, with fx and fy 1 in the winner's row or column and 0.6 beside it, rounded to float
+// once. The cells further away keep their values.
+TEST(Neighbourhood, UpdateBitForBitOnRandomValues) {
+  unsigned seed = fresh_seed();
+  SCOPED_TRACE(seed);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-100, 100), rate(0.05f, 1);
+  const int winners[][2] = {{1, 1}, {4, 4}, {1, 3}, {2, 4}, {2, 3}, {3, 2}};
+  int wrong = 0;
+  for (int round = 0; round < 200; ++round) {
+    for (const auto& w : winners) {
+      som_map map = small_map(4, 4, 3);
+      float before[5][5][3];
+      for (int x = 1; x <= 4; ++x) {
+        for (int y = 1; y <= 4; ++y) {
+          for (int k = 0; k < 3; ++k) before[x][y][k] = cell_value(map, x, y, k) = value(random);
+        }
+      }
+      const float v[3] = {value(random), value(random), value(random)};
+      float a = rate(random);
+      update_neighbourhood(map, w[0], w[1], v, a);
+      for (int x = 1; x <= 4; ++x) {
+        for (int y = 1; y <= 4; ++y) {
+          for (int k = 0; k < 3; ++k) {
+            float m = before[x][y][k];
+            float expected = m;
+            if (std::abs(x - w[0]) <= 1 && std::abs(y - w[1]) <= 1) {
+              double fx = x == w[0] ? 1 : 0.6, fy = y == w[1] ? 1 : 0.6;
+              expected = static_cast<float>(m + ((static_cast<double>(v[k]) - m) * a) * fx * fy);
+            }
+            float got = cell_value(map, x, y, k);
+            if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(expected) && ++wrong <= 5) {
+              ADD_FAILURE() << "winner " << w[0] << "," << w[1] << " cell " << x << "," << y
+                            << " component " << k << ": " << got << " instead of " << expected;
+            }
+          }
+        }
       }
     }
   }
+  EXPECT_EQ(wrong, 0);
 }
 
 static vector_table numbered_table(int count) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "common/graphics_screen.h"
+#include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
 
@@ -348,45 +348,23 @@ TEST(MapviewErrors, EveryReportClosesTheScreenAndEndsWithStatusOne) {
 
 namespace {
 
-TEST(MapviewPicture, ShowsTheMapThatMapgenTrained) {
-  const std::string seed = "4711";
-  std::cout << "MAPGEN_SEED=" << seed << "\n";
-  std::string dir = make_temp_dir();
-  program_call train;
-  train.args = {"-i", std::string(TEST_DATA_DIR) + "/animals.vec", "-o", dir + "/animals", "-q"};
-  train.env = {"MAPGEN_SEED=" + seed};
-  program_result trained = run_program(MAPGEN_PATH, train);
-  ASSERT_TRUE(trained.status == 0 || trained.status == 2) << trained.err;
-
-  program_call call;
-  call.args = {dir + "/animals"};
-  call.env = {"BGI_PNG=" + dir + "/map.png", "-BGI_ADAPTER", "-BGI"};
-  program_result shown = run_program(PROGRAM_PATH, call);
-  ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_EQ(shown.err, "");
-  picture p = read_png(dir + "/map.png");
-  ASSERT_EQ(p.width, 640);
-  ASSERT_EQ(p.height, 480);
-
-  // The frame around the map of the size that mapgen wrote, and labels inside it.
-  std::string dif = read_file(dir + "/animals.dif");
-  int size = std::stoi(dif.substr(dif.find('\n') + 1));
-  int cell = 479 / size - 2, side = size * cell;
-  int left = (639 - side) / 2, bottom = 479 - (479 - side) / 2;
-  for (int t = 0; t <= side; t += 7) {
-    EXPECT_EQ(colour_at(p, left + t, bottom), 10) << t;
-    EXPECT_EQ(colour_at(p, left + side, bottom - t), 10) << t;
+// mapview on the maps of mapgen's golden runs, the three examples after 100 epochs and the two
+// fixtures of ties and of labels, compared pixel for pixel with tests/golden/mapview.
+TEST(MapviewPicture, GoldenPictures) {
+  std::vector<golden_input> maps;
+  for (const char* run : {"animals_e100", "iris_e100", "digits_e100", "ties", "labels"}) {
+    maps.push_back({run, golden_path(std::string("mapgen/") + run + "/out")});
   }
-  int white = 0, links = 0;
-  for (int y = bottom - side + 1; y < bottom; ++y) {
-    for (int x = left + 1; x < left + side; ++x) {
-      int colour = colour_at(p, x, y);
-      white += colour == 15;
-      links += colour >= 5 && colour < 15;
-    }
-  }
-  EXPECT_GT(white, 100);
-  EXPECT_GT(links, 0);
+  expect_golden_screens(
+      "mapview", maps,
+      [](const std::string& base, const std::string& adapter, const std::string& png) {
+        program_call call;
+        call.args = {base};
+        call.env = {"BGI_PNG=" + png, "BGI_ADAPTER=" + adapter, "-BGI"};
+        program_result shown = run_program(PROGRAM_PATH, call);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.err, "");
+      });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/graphics_screen.h"
+#include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
 
@@ -309,16 +310,20 @@ TEST_F(VecviewTest, Utf8LabelsTakeACellPerCharacter) {
   EXPECT_GE(e.right, 585 + 32);
 }
 
-TEST_F(VecviewTest, EgaScreenIsThreeHundredFiftyLinesHigh) {
-  file(vector_file(1, {{"a", {1}}, {"b", {0}}}));
-  program_result result = run({"-i", "data.vec"}, {"BGI_ADAPTER=ega"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  picture shown = read_png(png_path());
-  ASSERT_EQ(shown.height, 350);
-  // Cells of 63 by 34 pixels.
-  EXPECT_EQ(shown.at(30, 33), colour(15));
-  EXPECT_EQ(shown.at(30, 35), colour(1));
-  EXPECT_EQ(shown.at(30, 34), colour(0));
+// The grids of two examples and of a fixture of labels in UTF-8, in Latin-1 and with stray bytes,
+// compared pixel for pixel with tests/golden/vecview. The digits have too many vectors for a row
+// of pixels each.
+TEST_F(VecviewTest, GoldenPictures) {
+  const std::string examples = TEST_DATA_DIR;
+  expect_golden_screens(
+      "vecview",
+      {{"animals", examples + "/animals.vec"},
+       {"iris", examples + "/iris.vec"},
+       {"labels", golden_path("mapgen/labels.vec")}},
+      [&](const std::string& file, const std::string& adapter, const std::string& png) {
+        program_result result = run({"-i", file}, {"BGI_ADAPTER=" + adapter, "BGI_PNG=" + png});
+        EXPECT_EQ(result.status, 0) << result.err;
+      });
 }
 
 TEST_F(VecviewTest, TwoColourScreenFailsTheColourTest) {

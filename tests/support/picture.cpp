@@ -21,3 +21,13 @@ picture read_png(const std::string& path) {
   result.pixels = std::move(pixels);
   return result;
 }
+
+bool write_png(const std::string& path, const picture& image) {
+  png_image header;
+  memset(&header, 0, sizeof header);
+  header.version = PNG_IMAGE_VERSION;
+  header.width = static_cast<png_uint_32>(image.width);
+  header.height = static_cast<png_uint_32>(image.height);
+  header.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&header, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+}

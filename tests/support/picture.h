@@ -1,5 +1,6 @@
 // Reads the PNG pictures that the screen programs write under BGI_PNG, for the tests.
 //   read_png       the picture as 8-bit RGB, or an empty image (width 0) when it cannot be read
+//   write_png      the picture as an 8-bit RGB PNG file; false when it cannot be written
 //   register_rgb   the RGB that a colour register value r, g, b on the 0..63 scale is written as
 #pragma once
 
@@ -20,6 +21,7 @@ struct picture {
 };
 
 picture read_png(const std::string& path);
+bool write_png(const std::string& path, const picture& image);
 
 inline rgb register_rgb(int red, int green, int blue) {
   auto scale = [](int v) { return static_cast<uint8_t>((v * 255 + 31) / 63); };
