@@ -1,5 +1,6 @@
 #include "bgi/screen_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 screen_state bgi_screen;
@@ -47,4 +48,12 @@ void reset_screen(int width, int height, int max_color) {
   bgi_screen.vertical = TOP_TEXT;
   bgi_screen.current_x = 0;
   bgi_screen.current_y = 0;
+}
+
+bool clip_to_screen(screen_box& box) {
+  box.left = std::max(box.left, 0LL);
+  box.top = std::max(box.top, 0LL);
+  box.right = std::min(box.right, static_cast<long long>(bgi_screen.width) - 1);
+  box.bottom = std::min(box.bottom, static_cast<long long>(bgi_screen.height) - 1);
+  return box.left <= box.right && box.top <= box.bottom;
 }

@@ -1,7 +1,8 @@
 // The state of the graphics layer shared by its files: the framebuffer of colour numbers, the
 // colour registers, the palette record and the drawing state.
 //   bgi_screen        the one screen; its pixels are empty while graphics mode is closed
-//   put_pixel         one pixel in a colour number; the one clipping point of every primitive
+//   clip_to_screen    the part of a box that lies on the screen: every primitive clips through it
+//   put_pixel         one pixel on the screen in a colour number
 //   register_of       the colour register that a colour number selects
 //   reset_screen      the state after start-up for an adapter of the given size and colours
 //   bgi_result        what graphresult reports next
@@ -33,8 +34,17 @@ struct screen_state {
 extern screen_state bgi_screen;
 extern int bgi_result;
 
+// A box of pixels, corners inclusive. Wide coordinates, so that a primitive reaching past the
+// range of int (a thick line at INT_MAX, a text millions of characters long) is still exact.
+struct screen_box {
+  long long left, top, right, bottom;
+};
+
+// The box cut to the screen in place; false when none of it lies there.
+bool clip_to_screen(screen_box& box);
+
+// A pixel that clip_to_screen let through.
 inline void put_pixel(int x, int y, int color) {
-  if (x < 0 || y < 0 || x >= bgi_screen.width || y >= bgi_screen.height) return;
   bgi_screen.pixels[static_cast<size_t>(y) * bgi_screen.width + x] =
       static_cast<unsigned char>(color);
 }

@@ -2,47 +2,15 @@
 // one 8-pixel cell, otherwise each byte does, bytes above 0x7F read as Latin-1.
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 #include "bgi/font.h"
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
+#include "common/utf8.h"
 
 namespace {
 
 constexpr int cell = 8;
-
-// The length of the UTF-8 sequence at text, or 0 when none begins there (overlong forms,
-// surrogates and code points past U+10FFFF included).
-int utf8_sequence(const unsigned char* text, unsigned* code) {
-  unsigned c = text[0];
-  int length;
-  unsigned minimum;
-  if (c < 0x80) {
-    *code = c;
-    return 1;
-  } else if ((c & 0xE0) == 0xC0) {
-    length = 2;
-    minimum = 0x80;
-    *code = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3;
-    minimum = 0x800;
-    *code = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4;
-    minimum = 0x10000;
-    *code = c & 0x07;
-  } else {
-    return 0;
-  }
-  for (int i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    *code = (*code << 6) | (text[i] & 0x3F);
-  }
-  if (*code < minimum || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF)) return 0;
-  return length;
-}
 
 bool is_utf8(const unsigned char* text) {
   unsigned code = 0;
@@ -54,20 +22,18 @@ bool is_utf8(const unsigned char* text) {
   return true;
 }
 
-// The characters of a text as code points.
-std::vector<unsigned> characters_of(const char* textstring) {
-  auto text = reinterpret_cast<const unsigned char*>(textstring);
-  std::vector<unsigned> codes;
-  if (is_utf8(text)) {
-    unsigned code = 0;
-    while (*text) {
-      text += utf8_sequence(text, &code);
-      codes.push_back(code);
-    }
-  } else {
-    for (; *text; ++text) codes.push_back(*text);
-  }
-  return codes;
+// The number of characters of a text: in UTF-8 the bytes that begin a sequence.
+size_t character_count(const unsigned char* text, bool utf8) {
+  size_t count = 0;
+  for (; *text; ++text) count += !utf8 || (*text & 0xC0) != 0x80;
+  return count;
+}
+
+// The character at text as a code point; text moves on past it.
+unsigned next_character(const unsigned char*& text, bool utf8) {
+  unsigned code = *text;
+  text += utf8 ? utf8_sequence(text, &code) : 1;
+  return code;
 }
 
 const font_glyph& glyph_of(unsigned code) {
@@ -78,10 +44,17 @@ const font_glyph& glyph_of(unsigned code) {
   return placeholder_glyph;
 }
 
-void draw_glyph(int left, int top, const font_glyph& glyph) {
-  for (int row = 0; row < cell; ++row) {
-    for (int column = 0; column < cell; ++column) {
-      if (glyph.rows[row][column] == '#') put_pixel(left + column, top + row, bgi_screen.color);
+// The glyph's cell with its top left corner at (left, top), where it lies within visible.
+void draw_glyph(long long left, long long top, const font_glyph& glyph, const screen_box& visible) {
+  long long first_row = std::max(visible.top - top, 0LL);
+  long long last_row = std::min(visible.bottom - top, static_cast<long long>(cell) - 1);
+  long long first_column = std::max(visible.left - left, 0LL);
+  long long last_column = std::min(visible.right - left, static_cast<long long>(cell) - 1);
+  for (long long row = first_row; row <= last_row; ++row) {
+    for (long long column = first_column; column <= last_column; ++column) {
+      if (glyph.rows[row][column] == '#') {
+        put_pixel(static_cast<int>(left + column), static_cast<int>(top + row), bgi_screen.color);
+      }
     }
   }
 }
@@ -99,24 +72,30 @@ void settextjustify(int horiz, int vert) {
 
 // A text too long for an int of pixels is as wide as the largest int.
 int textwidth(const char* textstring) {
-  size_t characters = characters_of(textstring).size();
+  auto text = reinterpret_cast<const unsigned char*>(textstring);
+  size_t characters = character_count(text, is_utf8(text));
   if (characters > static_cast<size_t>(INT_MAX / cell)) return INT_MAX;
   return static_cast<int>(characters) * cell;
 }
 
 // Left and top put the text's first column and row at (x, y); right and bottom put its last
-// ones just before x and y; centre puts the middle of the text there.
+// ones just before x and y; centre puts the middle of the text there. Only the characters
+// whose cells reach the screen are drawn.
 void outtextxy(int x, int y, const char* textstring) {
-  std::vector<unsigned> codes = characters_of(textstring);
-  int width = static_cast<int>(codes.size()) * cell;
-  int left = x;
+  auto text = reinterpret_cast<const unsigned char*>(textstring);
+  bool utf8 = is_utf8(text);
+  long long width = static_cast<long long>(character_count(text, utf8)) * cell;
+  long long left = x;
   if (bgi_screen.horizontal == CENTER_TEXT) left = x - width / 2;
   if (bgi_screen.horizontal == RIGHT_TEXT) left = x - width;
-  int top = y;
-  if (bgi_screen.vertical == CENTER_TEXT) top = y - cell / 2;
-  if (bgi_screen.vertical == BOTTOM_TEXT) top = y - cell;
-  for (unsigned code : codes) {
-    draw_glyph(left, top, glyph_of(code));
-    left += cell;
+  long long top = y;
+  if (bgi_screen.vertical == CENTER_TEXT) top -= cell / 2;
+  if (bgi_screen.vertical == BOTTOM_TEXT) top -= cell;
+  screen_box visible{left, top, left + width - 1, top + cell - 1};
+  if (!clip_to_screen(visible)) return;
+  long long first = (visible.left - left) / cell, last = (visible.right - left) / cell;
+  for (long long i = 0; i <= last; ++i) {
+    unsigned code = next_character(text, utf8);
+    if (i >= first) draw_glyph(left + i * cell, top, glyph_of(code), visible);
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 
@@ -120,4 +121,66 @@ TEST_F(TextTest, MissingCharactersShowThePlaceholder) {
     });
     return both;
   }());
+}
+
+// A text across an edge of the screen shows the part of it that lies on the screen.
+TEST_F(TextTest, TextIsCutAtTheScreenEdges) {
+  outtextxy(100, 100, "Cut!");
+  pixels whole = lit_pixels();
+  struct {
+    int x, y;
+  } places[] = {{-13, 100}, {620, 100}, {100, -5}, {100, 476}, {-20, -3}, {630, 477}};
+  for (const auto& p : places) {
+    open_screen("");
+    outtextxy(p.x, p.y, "Cut!");
+    pixels expected;
+    for (auto [x, y] : shifted(whole, p.x - 100, p.y - 100)) {
+      if (x >= 0 && x <= getmaxx() && y >= 0 && y <= getmaxy()) expected.emplace_back(x, y);
+    }
+    EXPECT_EQ(lit_pixels(), expected) << p.x << "," << p.y;
+  }
+}
+
+// A text millions of characters long shows the characters that reach the screen, as a short
+// text of just those characters would, in every justification.
+TEST_F(TextTest, LongTextsShowTheirCharactersOnTheScreen) {
+  const long long count = 1 << 22;
+  std::string digits;
+  for (long long i = 0; i < count; ++i) digits += static_cast<char>('0' + i * 7 % 10);
+  // UTF-8: each two-byte character is one cell.
+  std::string accents;
+  for (long long i = 0; i < count - 3; ++i) accents += i % 2 ? "\xC3\xA9" : "\xC3\xBC";
+  accents += "end";
+  struct {
+    const std::string* text;
+    int horizontal, x;
+    std::string shown;  // the characters that reach the screen, from x = 0
+  } cases[] = {
+      {&digits, RIGHT_TEXT, 80, digits.substr(count - 10)},
+      {&digits, CENTER_TEXT, 320, digits.substr(count / 2 - 40, 80)},
+      {&digits, LEFT_TEXT, static_cast<int>(80 - 8 * count), digits.substr(count - 10)},
+      {&accents, LEFT_TEXT, static_cast<int>(56 - 8 * count), accents.substr(accents.size() - 11)},
+  };
+  for (const auto& c : cases) {
+    open_screen("");
+    outtextxy(0, 200, c.shown.c_str());
+    pixels expected = lit_pixels();
+    ASSERT_FALSE(expected.empty());
+    open_screen("");
+    settextjustify(c.horizontal, TOP_TEXT);
+    outtextxy(c.x, 200, c.text->c_str());
+    EXPECT_EQ(lit_pixels(), expected) << "justification " << c.horizontal;
+  }
+  // Far off the screen, at the ends of the int range, nothing is drawn.
+  open_screen("");
+  for (int horizontal : {LEFT_TEXT, CENTER_TEXT, RIGHT_TEXT}) {
+    for (int vertical : {BOTTOM_TEXT, CENTER_TEXT, TOP_TEXT}) {
+      settextjustify(horizontal, vertical);
+      outtextxy(INT_MIN, 100, digits.c_str());
+      outtextxy(INT_MAX, 100, digits.c_str());
+      outtextxy(100, INT_MIN, digits.c_str());
+      outtextxy(100, INT_MAX, digits.c_str());
+    }
+  }
+  EXPECT_EQ(lit_pixels(), pixels{});
 }
