@@ -67,29 +67,43 @@ std::string one_component_file(const std::vector<std::pair<std::string, float>>&
 
 using pixel_set = std::set<std::pair<int, int>>;
 
+// The pictures are 640 by 480 pixels; the expected pixels are those on that screen.
+constexpr int screen_width = 640, screen_height = 480;
+
 // Axis-parallel lines with inclusive end points.
 pixel_set pixels_of(const std::vector<std::vector<int>>& lines) {
   pixel_set pixels;
   for (const auto& l : lines) {
-    for (int x = std::min(l[0], l[2]); x <= std::max(l[0], l[2]); ++x) {
-      for (int y = std::min(l[1], l[3]); y <= std::max(l[1], l[3]); ++y) pixels.insert({x, y});
+    for (int x = std::max(std::min(l[0], l[2]), 0);
+         x <= std::min(std::max(l[0], l[2]), screen_width - 1); ++x) {
+      for (int y = std::max(std::min(l[1], l[3]), 0);
+           y <= std::min(std::max(l[1], l[3]), screen_height - 1); ++y) {
+        pixels.insert({x, y});
+      }
     }
   }
   return pixels;
 }
 
 // A label as the 8x8 font draws it, right-justified to x = right and centred on y: its last
-// column at right - 1, its rows from y - 4 to y + 3.
+// column at right - 1, its rows from y - 4 to y + 3. Only its characters on the screen.
 void add_label(pixel_set& pixels, int right, int y, const std::string& label) {
-  int left = right - 8 * static_cast<int>(label.size());
+  long long left = right - 8LL * static_cast<long long>(label.size());
   for (unsigned char c : label) {
+    if (left >= screen_width) break;
+    if (left + 8 <= 0) {
+      left += 8;
+      continue;
+    }
     const font_glyph* glyph = &placeholder_glyph;
     for (int g = 0; g < font_glyph_count; ++g) {
       if (font_glyphs[g].code == c) glyph = &font_glyphs[g];
     }
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
-        if (glyph->rows[row][column] == '#') pixels.insert({left + column, y - 4 + row});
+        if (glyph->rows[row][column] == '#') {
+          pixels.insert({static_cast<int>(left + column), y - 4 + row});
+        }
       }
     }
     left += 8;
@@ -250,6 +264,18 @@ TEST(ClusterviewProgram, GoldenPictures) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
       });
+}
+
+// A label of millions of characters puts the label column far past the right edge: the screen
+// shows the start of that label and the last joint at the right edge, and the drawing costs
+// what it shows.
+TEST(ClusterviewProgram, LabelFarWiderThanTheScreen) {
+  std::string label;
+  for (int i = 0; label.size() < (size_t{8} << 20); ++i) label += static_cast<char>('a' + i % 26);
+  std::string path =
+      vector_file("long.vec", one_component_file({{"b", 1}, {label, 0}, {"c", 5}, {"d", 9}}));
+  expect_tree_as_computed(path);
+  remove(path.c_str());
 }
 
 // Random files of every kind of ties, up to enough vectors for the program's threads.

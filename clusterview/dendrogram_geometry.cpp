@@ -1,6 +1,7 @@
 #include "clusterview/dendrogram_geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "bgi/graphics.h"
@@ -8,7 +9,7 @@
 dendrogram_geometry make_dendrogram_geometry(int longest_label_width, int max_x, int max_y,
                                              int count, float largest_merge_distance) {
   dendrogram_geometry g;
-  g.label_width = static_cast<float>(longest_label_width + 4);
+  g.label_width = static_cast<float>(static_cast<double>(longest_label_width) + 4);
   g.right_edge = max_x;
   g.flat = !(largest_merge_distance > 0);
   g.scale = 0;
@@ -22,22 +23,30 @@ dendrogram_geometry make_dendrogram_geometry(int longest_label_width, int max_x,
   return g;
 }
 
+// A coordinate truncated toward zero to a whole pixel. Past the range of int (a label column
+// wider than 2^31 pixels) it stays at the end of the range, as far off the screen.
+static int whole_pixel(double value) {
+  if (value >= 2147483647.0) return INT_MAX;
+  if (value <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 static int row_y(const dendrogram_geometry& g, float row) {
   return static_cast<int>(static_cast<float>(static_cast<double>(row) * g.row_height + g.half_row));
 }
 
 static int merge_x(const dendrogram_geometry& g, float distance) {
   if (g.flat) return g.right_edge;
-  return static_cast<int>(static_cast<float>(distance * g.scale + g.label_width));
+  return whole_pixel(static_cast<float>(distance * g.scale + g.label_width));
 }
 
 // A group's branch starts where it was formed: at its own joint, or for a leaf at the column.
 static int start_x(const dendrogram_geometry& g, const group_position& group) {
-  return group.merged ? merge_x(g, group.distance) : static_cast<int>(g.label_width);
+  return group.merged ? merge_x(g, group.distance) : whole_pixel(g.label_width);
 }
 
 pixel_point label_point(const dendrogram_geometry& g, int position) {
-  return {static_cast<int>(g.label_width) - 4, row_y(g, static_cast<float>(position))};
+  return {whole_pixel(g.label_width - 4.0), row_y(g, static_cast<float>(position))};
 }
 
 void merge_lines(const dendrogram_geometry& g, const merge_record& merge, pixel_line lines[3]) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "clusterview/test_tables.h"
@@ -83,6 +84,16 @@ TEST(DendrogramGeometry, TinyDistancesKeepAFiniteScale) {
   EXPECT_EQ(lines[1].from.x, 639);
   EXPECT_GT(lines[0].from.x, 4);
   EXPECT_LT(lines[0].from.x, 639);
+}
+
+// A label column as wide as textwidth can say (INT_MAX, for 2^28 characters or more) rounds
+// to 2^31 as a float: the leaves' branches then start at the end of the int range, and the
+// joint of the largest distance still stands at the right edge (640 after the float rounding).
+TEST(DendrogramGeometry, LabelColumnPastTheIntRange) {
+  dendrogram_geometry g = make_dendrogram_geometry(INT_MAX, 639, 479, 2, 1);
+  EXPECT_EQ(label_point(g, 0).x, INT_MAX - 3);
+  expect_lines(g, {1, 0, 1, {0, 0, false}, {0, 1, false}},
+               {{INT_MAX, 23, 640, 23}, {640, 23, 640, 70}, {640, 70, INT_MAX, 70}});
 }
 
 TEST(DendrogramGeometry, LongestLabel) {
