@@ -32,6 +32,55 @@ TEST(ErrorReport, FixedFrameOnStandardErrorAndStatusOne) {
               testing::Eq("\nError MAPGEN: file \"v\", line 3\nVectorsize expected\n\n"));
 }
 
+// File names, labels and the program's own name reach the terminal with their control
+// characters as escapes; the line breaks of the message itself stay.
+TEST(ErrorReport, ControlCharactersOfTextsAreWrittenAsEscapes) {
+  struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"a\033[31mred", "a\\033[31mred"},
+      {"line\nbreak\r", "line\\012break\\015"},
+      {"tab\there", "tab\\011here"},
+      {"del\x7F", "del\\177"},
+      {"caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+      {"csi\xC2\x9B[2J", "csi\\302\\233[2J"},                 // U+009B, a C1 control, in UTF-8
+      {"caf\xE9", "caf\\351"},                                // Latin-1: not UTF-8
+      {"\xC0\xAF\xED\xA0\x80", "\\300\\257\\355\\240\\200"},  // overlong, surrogate
+      {"C:\\dir\\x.vec", "C:\\dir\\x.vec"},
+  };
+  set_program_name("/bin/MAPGEN", name_case::as_typed);
+  for (const auto& c : cases) {
+    EXPECT_EQ(escape_report_text(c.text), c.shown) << c.text;
+    EXPECT_EXIT(error_exit("file \"%s\", line %li\nVectorsize expected", c.text, 1L),
+                testing::ExitedWithCode(1),
+                testing::Eq(std::string("\nError MAPGEN: file \"") + c.shown +
+                            "\", line 1\nVectorsize expected\n\n"));
+  }
+  set_program_name("/tmp/x\033]0;y", name_case::as_typed);
+  EXPECT_EXIT(error_exit("Out of memory"), testing::ExitedWithCode(1),
+              testing::Eq("\nError x\\033]0;y: Out of memory\n\n"));
+  usage_text = "\nSyntax: %s file\n";
+  EXPECT_EXIT(usage_exit(), testing::ExitedWithCode(1), testing::Eq("\nSyntax: x\\033]0;y file\n"));
+}
+
+// Every other conversion is written as printf writes it.
+TEST(ErrorReport, NumbersAsPrintfWritesThem) {
+  set_program_name("vecview", name_case::upper);
+  char expected[200];
+  snprintf(expected, sizeof expected,
+           "\nError VECVIEW: %i %5li|%-4lu|%f %.2f %e %x %c %% %lld %zu\n\n", -3, 42L, 7UL, 0.1,
+           2.345, 1e39, 255u, 'q', -1LL, size_t{9});
+  EXPECT_EXIT(error_exit("%i %5li|%-4lu|%f %.2f %e %x %c %% %lld %zu", -3, 42L, 7UL, 0.1, 2.345,
+                         1e39, 255u, 'q', -1LL, size_t{9}),
+              testing::ExitedWithCode(1), testing::Eq(expected));
+  snprintf(expected, sizeof expected, "\nError VECVIEW: [%*i] [%-*i] [%.*f] [%.*f] [%8.3s]\n\n", 5,
+           1, 4, 2, 3, 1.0, -1, 1.0, "abcdef");
+  EXPECT_EXIT(
+      error_exit("[%*i] [%-*i] [%.*f] [%.*f] [%8.3s]", 5, 1, 4, 2, 3, 1.0, -1, 1.0, "abcdef"),
+      testing::ExitedWithCode(1), testing::Eq(expected));
+}
+
 static int hook_calls;
 static void count_hook() {
   ++hook_calls;

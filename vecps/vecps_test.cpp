@@ -359,6 +359,8 @@ TEST_F(Vecps, FailuresReportAndWriteNothing) {
       {{"-i", "small.vec", "-u   "}, nullptr, error_report("Missing argument for \"-u   \"")},
       {{"-c"}, nullptr, error_report("Naam input-file ontbreekt")},
       {{"-i", "none.vec"}, nullptr, error_report("File \"none.vec\" not found")},
+      // Control characters of names and labels reach the terminal as escapes.
+      {{"-i", "\033[2Jn\nx.vec"}, nullptr, error_report("File \"\\033[2Jn\\012x.vec\" not found")},
       {{"-i", "f.vec"}, "0\n", error_report("Illegal vectorsize (0)")},
       {{"-i", "f.vec"}, "  101 values\nx\n", error_report("Illegal vectorsize (101 values)")},
       {{"-i", "f.vec"}, "-3\n", error_report("Illegal vectorsize (-3)")},
@@ -376,6 +378,9 @@ TEST_F(Vecps, FailuresReportAndWriteNothing) {
       {{"-i", "f.vec"},
        "1\na\n1\nb c\nnan\n",
        error_report("file \"f.vec\", line 5\nMissing value for vector 'b c'")},
+      {{"-i", "f.vec"},
+       "1\n\033]0;title\a\nx\n",
+       error_report("file \"f.vec\", line 3\nMissing value for vector '\\033]0;title\\007'")},
       {{"-i", "f.vec"},
        "1\na\n-inf\n",
        error_report("file \"f.vec\", line 3\nMissing value for vector 'a'")},
