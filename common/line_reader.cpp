@@ -110,11 +110,21 @@ static char* trim_span(char* text, size_t length, comment_rule comments, size_t*
   return start;
 }
 
+// 3 when the text begins with the UTF-8 byte-order mark EF BB BF, else 0. Editors put one
+// before the first line of a file they save as UTF-8.
+static size_t byte_order_mark(const char* text, size_t length) {
+  return length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
 bool read_data_line(line_reader& reader, bool must_have) {
   char* text;
   size_t length;
   while (next_physical_line(reader, &text, &length)) {
-    ++reader.line_number;
+    if (++reader.line_number == 1) {
+      size_t mark = byte_order_mark(text, length);
+      text += mark;
+      length -= mark;
+    }
     size_t kept;
     char* start = trim_span(text, length, reader.settings.comments, &kept);
     if (kept > 0) {

@@ -3,7 +3,8 @@
 //   open_data_file      opens a file, or ends with the program's not-found report
 //   attach_data_stream  reads from a stream the caller opened (a memory stream in tests)
 //   read_data_line      next meaningful line into reader.line; at the end of the file false, or
-//                       with must_have the report "Unexpected end of file in \"%s\""
+//                       with must_have the report "Unexpected end of file in \"%s\""; a UTF-8
+//                       byte-order mark at the start of the file is skipped
 //   rewind_data_file    back to the first line, line_number 0
 //   close_data_file
 //   trim_line           the reader's own trimming applied to a text in place (mapview's labels)

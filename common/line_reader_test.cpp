@@ -51,6 +51,22 @@ TEST(LineReader, MeaningfulLinesOfEachCommentRule) {
        comment_rule::whole_line,
        {{1, "\xA0x\xA0"}}},
       {"empty file", "", comment_rule::whole_line, {}},
+      // A UTF-8 byte-order mark is skipped at the start of the file only.
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "3\n\xEF\xBB\xBFx\n",
+       comment_rule::whole_line,
+       {{1, "3"}, {2, "\xEF\xBB\xBFx"}}},
+      {"byte-order mark before a comment",
+       "\xEF\xBB\xBF# c\n1\n",
+       comment_rule::whole_line,
+       {{2, "1"}}},
+      {"byte-order mark before a cut",
+       "\xEF\xBB\xBF#x\n 2 #y",
+       comment_rule::hash_word,
+       {{2, "2"}}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", comment_rule::whole_line, {}},
+      {"part of a mark", "\xEF\xBB\n", comment_rule::whole_line, {{1, "\xEF\xBB"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(read_all(c.text, c.rule), c.expected) << c.name;
 }
@@ -60,6 +76,7 @@ TEST(LineReader, LongLinesAreReadWhole) {
   std::string text = "a\n" + long_line + "\nb\n" + long_line;
   lines expected{{1, "a"}, {2, long_line}, {3, "b"}, {4, long_line}};
   EXPECT_EQ(read_all(text, comment_rule::whole_line), expected);
+  EXPECT_EQ(read_all("\xEF\xBB\xBF" + long_line, comment_rule::hash_word), (lines{{1, long_line}}));
 }
 
 // A NUL byte ends the text of its line, in a line within one buffer fill and in one that spans
@@ -113,7 +130,7 @@ TEST(LineReader, RandomTextsAsThePlainReading) {
 }
 
 TEST(LineReader, RewindStartsAgainAtLineOne) {
-  std::string text = "#c\n7\n8\n";
+  std::string text = "\xEF\xBB\xBF#c\n7\n8\n";
   FILE* stream = fmemopen(text.data(), text.size(), "r");
   line_reader reader{{comment_rule::whole_line, ""}};
   attach_data_stream(reader, stream, "mem");

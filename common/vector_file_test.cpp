@@ -22,19 +22,22 @@ std::string temp_file(const std::string& contents) {
   return path;
 }
 
+// With a byte-order mark before it too, as editors that save UTF-8 write it.
 TEST(VectorFile, LoadsTheDocumentedExample) {
-  std::string path = temp_file("2\n# comment\napple\n0.5\n1.25e1\n\npear  red\n-3\n4\n");
-  for (table_layout layout : {table_layout::contiguous, table_layout::references}) {
-    vector_table table;
-    table.layout = layout;
-    load_vector_file(table, path.c_str(), reader_settings);
-    ASSERT_EQ(table.count, 2);
-    EXPECT_EQ(table.length, 2);
-    EXPECT_STREQ(entry_at(table, 0).label, "apple");
-    EXPECT_EQ(entry_at(table, 0).values[1], 12.5f);
-    EXPECT_STREQ(entry_at(table, 1).label, "pear");
-    EXPECT_EQ(entry_at(table, 1).values[0], -3.0f);
-    EXPECT_EQ(entry_at(table, 1).ordinal, 1);
+  std::string text = "2\n# comment\napple\n0.5\n1.25e1\n\npear  red\n-3\n4\n";
+  for (std::string path : {temp_file(text), temp_file("\xEF\xBB\xBF" + text)}) {
+    for (table_layout layout : {table_layout::contiguous, table_layout::references}) {
+      vector_table table;
+      table.layout = layout;
+      load_vector_file(table, path.c_str(), reader_settings);
+      ASSERT_EQ(table.count, 2);
+      EXPECT_EQ(table.length, 2);
+      EXPECT_STREQ(entry_at(table, 0).label, "apple");
+      EXPECT_EQ(entry_at(table, 0).values[1], 12.5f);
+      EXPECT_STREQ(entry_at(table, 1).label, "pear");
+      EXPECT_EQ(entry_at(table, 1).values[0], -3.0f);
+      EXPECT_EQ(entry_at(table, 1).ordinal, 1);
+    }
   }
 }
 

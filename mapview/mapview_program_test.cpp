@@ -268,6 +268,22 @@ TEST(MapviewPicture, WithoutSpanningTreeFileAndWithLowerCaseNames) {
   EXPECT_EQ(colour_at(v.shown, sx(1.25), sy(1)), 7);
 }
 
+// mapgen writes no byte-order mark, but a file saved by an editor may begin with one: every
+// file of the map is read alike with it.
+TEST(MapviewPicture, ByteOrderMarksAreSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"m.DIF", uniform_differences(3, 1.0f)},
+      {"m.SPN", "1 1 2 1 1.0\n"},
+      {"m.TOP", positions_file(3, "1 1 ab\n")}};
+  view plain = run_mapview(files);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.err;
+  for (auto& [name, contents] : files) contents = mark + contents;
+  view marked = run_mapview(files);
+  ASSERT_EQ(marked.result.status, 0) << marked.result.err;
+  EXPECT_TRUE(marked.shown.pixels == plain.shown.pixels);
+}
+
 TEST(MapviewErrors, UsageTextForAnyOtherNumberOfArguments) {
   const std::string usage =
       "\nKohonen Map Viewer\n\nPart of the vector tools\n\nSyntax: MAPVIEW basename\n";

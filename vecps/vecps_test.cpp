@@ -172,12 +172,15 @@ TEST_F(Vecps, CirclePageByteForByte) {
   }
 }
 
-TEST_F(Vecps, CrLfLinesAndCommentsReadAlike) {
+TEST_F(Vecps, CrLfLinesCommentsAndAByteOrderMarkReadAlike) {
   std::string crlf = "  # leading comment\r\n\r\n";
   for (char c : std::string(small_file))
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   write("crlf.vec", crlf);
   EXPECT_EQ(chart({"-i", "crlf.vec"}), page("672 165", "crlf.vec", false, small_vectors));
+  // A byte-order mark at the start, as editors that save UTF-8 write it, is skipped.
+  write("mark.vec", "\xEF\xBB\xBF" + std::string(small_file));
+  EXPECT_EQ(chart({"-i", "mark.vec"}), page("672 165", "mark.vec", false, small_vectors));
 }
 
 TEST_F(Vecps, ScalingReportComesBeforeThePage) {
