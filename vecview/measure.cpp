@@ -12,15 +12,16 @@
 
 // " %u": blanks, an optional sign, decimal digits; a minus sign negates in unsigned arithmetic.
 // Past the range of unsigned long the length is the largest one, which no file can fill.
-bool read_vector_length(line_reader& reader, unsigned long* length) {
+unsigned long read_vector_length(line_reader& reader) {
   read_data_line(reader, true);
   const char* start = skip_blanks(reader.line);
   const char* digits = start + (*start == '+' || *start == '-');
-  if (*digits < '0' || *digits > '9') return false;
+  if (*digits < '0' || *digits > '9') {
+    error_exit("file \"%s\", line %li\nVectorsize expected", reader.file_name, reader.line_number);
+  }
   errno = 0;
-  *length = strtoul(start, nullptr, 10);
-  if (errno == ERANGE) *length = ULONG_MAX;
-  return true;
+  unsigned long length = strtoul(start, nullptr, 10);
+  return errno == ERANGE ? ULONG_MAX : length;
 }
 
 std::string first_word(const char* line) {

@@ -1,6 +1,7 @@
 // The two passes of vecview over the vector file share their reading rules:
 //   read_vector_length  the first meaningful line converted as " %u" reads it, computed wide;
-//                       false when it does not begin with an unsigned number
+//                       a line that does not begin with an unsigned number ends with the
+//                       report "Vectorsize expected" naming the file and the line
 //   first_word          the label: the first word of a label line
 //   read_value          the next value line as " %f" reads it; a line without a finite number
 //                       ends with the "Missing value" report naming the vector
@@ -19,7 +20,7 @@ struct vector_measure {
   long label_width = 0;      // textwidth of the widest label line, whole line
 };
 
-bool read_vector_length(line_reader& reader, unsigned long* length);
+unsigned long read_vector_length(line_reader& reader);
 std::string first_word(const char* line);
 float read_value(line_reader& reader, const std::string& label);
 void measure_vectors(line_reader& reader, vector_measure& measure, value_scale& scale);

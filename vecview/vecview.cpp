@@ -76,7 +76,7 @@ int run_vecview(int argc, char** argv) {
   line_reader reader{reader_settings};
   open_data_file(reader, options.file_name);
   vector_measure measure;
-  if (!read_vector_length(reader, &measure.length)) return 1;
+  measure.length = read_vector_length(reader);
   measure_vectors(reader, measure, options.scale);
   close_data_file(reader);
   fix_bounds(options.scale);

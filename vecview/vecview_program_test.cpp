@@ -166,17 +166,28 @@ TEST_F(VecviewTest, BoundsClampAndAreReported) {
             "Scaling: [1.000000, 3.000000] -> 1\n");
 }
 
-TEST_F(VecviewTest, VectorLengthThatIsNoNumberEndsSilently) {
-  file("several\nv\n1\n");
-  for (const char* mode : {"-t", "-i"}) {
+TEST_F(VecviewTest, VectorLengthThatIsNoNumberIsReported) {
+  file("# vectors\nseveral\nv\n1\n");
+  for (bool text : {true, false}) {
     std::vector<std::string> args{"-i", "data.vec"};
-    if (mode[1] == 't') args.push_back("-t");
+    if (text) args.push_back("-t");
     program_result result = run(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, report("file \"data.vec\", line 2\nVectorsize expected"));
     EXPECT_FALSE(file_exists(png_path()));
   }
+}
+
+// Editors that save UTF-8 may start the file with a byte-order mark.
+TEST_F(VecviewTest, ByteOrderMarkBeforeTheVectorLength) {
+  file(
+      "\xEF\xBB\xBF"
+      "2\nv\n0\n1\n");
+  program_result result = run({"-t", "-i", "data.vec"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "|   |\xDB\xDB\xDB| v\n");
+  EXPECT_EQ(result.err, default_scaling);
 }
 
 TEST_F(VecviewTest, FileErrorsAreReportedBeforeAnythingIsShown) {

@@ -40,29 +40,38 @@ struct text_file {
 TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
   struct {
     const char* text;
-    bool converted;
     unsigned long length;
   } cases[] = {
-      {"13\n", true, 13},
-      {"  7 values\n", true, 7},
-      {"+4\n", true, 4},
-      {"010\n", true, 10},         // decimal, not octal
-      {"0x10\n", true, 0},         // the digits stop at the x
-      {"100000\n", true, 100000},  // wider than 16 bits, not wrapped
-      {"-1\n", true, static_cast<unsigned long>(-1)},
-      {"99999999999999999999999\n", true, static_cast<unsigned long>(-1)},
-      {"# comment\n\n 5 # five\n", true, 5},
-      {"five\n", false, 0},
-      {"-x\n", false, 0},
-      {"+ 3\n", false, 0},
+      {"13\n", 13},
+      {"  7 values\n", 7},
+      {"+4\n", 4},
+      {"010\n", 10},         // decimal, not octal
+      {"0x10\n", 0},         // the digits stop at the x
+      {"100000\n", 100000},  // wider than 16 bits, not wrapped
+      {"-1\n", static_cast<unsigned long>(-1)},
+      {"99999999999999999999999\n", static_cast<unsigned long>(-1)},
+      {"# comment\n\n 5 # five\n", 5},
+      {"\xEF\xBB\xBF"
+       "8\n",
+       8},  // after a byte-order mark
   };
   for (const auto& c : cases) {
     text_file file(c.text);
-    unsigned long length = 0;
-    EXPECT_EQ(read_vector_length(file.reader, &length), c.converted) << c.text;
-    if (c.converted) {
-      EXPECT_EQ(length, c.length) << c.text;
-    }
+    EXPECT_EQ(read_vector_length(file.reader), c.length) << c.text;
+  }
+}
+
+TEST(VectorLength, LineWithoutANumberIsReported) {
+  set_program_name("vecview", name_case::upper);
+  for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n"}) {
+    EXPECT_EXIT(
+        {
+          text_file file(text);
+          read_vector_length(file.reader);
+        },
+        testing::ExitedWithCode(1),
+        testing::Eq("\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n\n"))
+        << text;
   }
 }
 
@@ -77,7 +86,7 @@ TEST(FirstPass, CountsVectorsWidestLabelLineAndNotesValues) {
       "0\n");
   vector_measure measure;
   value_scale scale;
-  ASSERT_TRUE(read_vector_length(file.reader, &measure.length));
+  measure.length = read_vector_length(file.reader);
   measure_vectors(file.reader, measure, scale);
   EXPECT_EQ(measure.count, 2);
   EXPECT_EQ(measure.label_width, 12 * 8);
@@ -103,7 +112,7 @@ TEST(FirstPass, BadValuesAreReportedWithTheirVector) {
           text_file file(c.text);
           vector_measure measure;
           value_scale scale;
-          read_vector_length(file.reader, &measure.length);
+          measure.length = read_vector_length(file.reader);
           measure_vectors(file.reader, measure, scale);
         },
         testing::ExitedWithCode(1),
