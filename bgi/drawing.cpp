@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "bgi/back_ends.h"
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
 
@@ -35,8 +36,10 @@ void pattern_line(int x1, int y1, int x2, int y2, unsigned pattern, int color) {
 // A line in the drawing colour, style and thickness: a thick line is three parallel lines,
 // side by side across its main direction.
 void styled_line(int x1, int y1, int x2, int y2) {
-  unsigned pattern = bgi_screen.line_style == DOTTED_LINE ? dotted_pattern : 0xFFFF;
+  bool dotted = bgi_screen.line_style == DOTTED_LINE;
+  unsigned pattern = dotted ? dotted_pattern : 0xFFFF;
   int color = bgi_screen.color;
+  svg_line(x1, y1, x2, y2, color, bgi_screen.thickness, dotted);
   if (bgi_screen.thickness != THICK_WIDTH) {
     pattern_line(x1, y1, x2, y2, pattern, color);
     return;
@@ -126,6 +129,7 @@ void arc(int x, int y, int stangle, int endangle, int radius) {
   // The arc always runs counter-clockwise from the start angle: an end angle below the start
   // means the arc crosses the direction of 0 degrees.
   while (endangle < stangle) endangle += 360;
+  svg_arc(x, y, stangle, endangle, radius, bgi_screen.color, bgi_screen.thickness);
   if (bgi_screen.thickness == THICK_WIDTH) {
     for (int r = radius - 1; r <= radius + 1; ++r) {
       if (r >= 0) arc_of_radius(x, y, stangle, endangle, r);
@@ -140,6 +144,7 @@ void bar(int left, int top, int right, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   // Pattern 0 fills with the background; every other pattern is drawn solid.
   int color = bgi_screen.fill_pattern == 0 ? 0 : bgi_screen.fill_color;
+  svg_bar(left, top, right, bottom, color);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) put_pixel(x, y, color);
   }

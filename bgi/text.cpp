@@ -4,6 +4,8 @@
 #include <climits>
 #include <vector>
 
+#include "bgi/back_ends.h"
+#include "bgi/characters.h"
 #include "bgi/font.h"
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
@@ -54,22 +56,6 @@ bool is_utf8(const unsigned char* text) {
   return true;
 }
 
-// The characters of a text as code points.
-std::vector<unsigned> characters_of(const char* textstring) {
-  auto text = reinterpret_cast<const unsigned char*>(textstring);
-  std::vector<unsigned> codes;
-  if (is_utf8(text)) {
-    unsigned code = 0;
-    while (*text) {
-      text += utf8_sequence(text, &code);
-      codes.push_back(code);
-    }
-  } else {
-    for (; *text; ++text) codes.push_back(*text);
-  }
-  return codes;
-}
-
 const font_glyph& glyph_of(unsigned code) {
   const font_glyph* end = font_glyphs + font_glyph_count;
   const font_glyph* found = std::lower_bound(
@@ -87,6 +73,21 @@ void draw_glyph(int left, int top, const font_glyph& glyph) {
 }
 
 }  // namespace
+
+std::vector<unsigned> characters_of(const char* textstring) {
+  auto text = reinterpret_cast<const unsigned char*>(textstring);
+  std::vector<unsigned> codes;
+  if (is_utf8(text)) {
+    unsigned code = 0;
+    while (*text) {
+      text += utf8_sequence(text, &code);
+      codes.push_back(code);
+    }
+  } else {
+    for (; *text; ++text) codes.push_back(*text);
+  }
+  return codes;
+}
 
 void settextjustify(int horiz, int vert) {
   if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
@@ -115,6 +116,7 @@ void outtextxy(int x, int y, const char* textstring) {
   int top = y;
   if (bgi_screen.vertical == CENTER_TEXT) top = y - cell / 2;
   if (bgi_screen.vertical == BOTTOM_TEXT) top = y - cell;
+  svg_text(left, top, codes, bgi_screen.color);
   for (unsigned code : codes) {
     draw_glyph(left, top, glyph_of(code));
     left += cell;
