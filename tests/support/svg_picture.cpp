@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/run_program.h"
-
 std::string xml_problems(const std::string& path) {
   program_result result = run_program("/usr/bin/xmllint", {"--noout", "--nonet", path});
   if (result.status == 0 && result.err.empty()) return "";
@@ -203,4 +201,19 @@ std::string svg_picture_problems(const std::string& svg_path, const std::string&
   picture rendered = render_svg(stripped_path);
   unlink(stripped_path.c_str());
   return rendering_differences(png, rendered, text_cells(svg_texts(svg), png.width, png.height));
+}
+
+std::string svg_run_problems(const std::string& program, program_call call,
+                             const std::string& pictures) {
+  std::string png = pictures + ".png", svg = pictures + ".svg", alone = pictures + "-alone.svg";
+  call.env.insert(call.env.end(), {"BGI_PNG=" + png, "BGI_SVG=" + svg});
+  program_result both = run_program(program, call);
+  if (both.status != 0) return "status " + std::to_string(both.status) + ": " + both.err;
+  call.env.insert(call.env.end(), {"-BGI_PNG", "BGI_SVG=" + alone});
+  program_result svg_only = run_program(program, call);
+  if (svg_only.status != both.status || svg_only.out != both.out || svg_only.err != both.err) {
+    return "without the PNG: status " + std::to_string(svg_only.status) + ", " + svg_only.err;
+  }
+  if (read_file(alone) != read_file(svg)) return "without the PNG another SVG";
+  return svg_picture_problems(svg, png);
 }

@@ -12,12 +12,17 @@
 //                         the file is well-formed, renders, and without its texts shows the
 //                         PNG's pixels outside the texts' cells (so the PNG's letters must lie
 //                         in those cells)
+//   svg_run_problems      runs a screen program twice on the same call: with BGI_PNG and
+//                         BGI_SVG (pictures + ".png" and ".svg"), and with BGI_SVG alone; ""
+//                         when both runs end with status 0, the same texts and the same SVG
+//                         bytes, and the SVG has no svg_picture_problems; else what failed
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tests/support/picture.h"
+#include "tests/support/run_program.h"
 
 struct svg_text {
   int x, y;             // the x and y attributes
@@ -33,3 +38,5 @@ std::vector<bool> text_cells(const std::vector<svg_text>& texts, int width, int 
 std::string rendering_differences(const picture& png, const picture& rendered,
                                   const std::vector<bool>& ignored);
 std::string svg_picture_problems(const std::string& svg_path, const std::string& png_path);
+std::string svg_run_problems(const std::string& program, program_call call,
+                             const std::string& pictures);
