@@ -4,6 +4,8 @@
 // reaching half a pixel beyond its end points as the pixels do. Consecutive operations of the
 // same kind, colour and stroke share one path; a text is an element of its own. Numbers are
 // written digit by digit, so the same picture always gives the same bytes in any locale.
+// Everything is held until the file is written, as colour numbers: the colours are those of
+// the registers at that moment.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,13 +36,13 @@ constexpr int glyph_inset = 1;
 enum class item_kind { stroke, fill, text };
 
 struct svg_item {
-  item_kind kind;
-  int color;         // the colour number, shown through its register when the file is written
-  int width;         // strokes: 1 or 3
+  item_kind kind = item_kind::stroke;
+  int color = 0;     // the colour number, shown through its register when the file is written
+  int width = 0;     // strokes: 1 or 3
   std::string dash;  // strokes: the stroke-dasharray, "" for solid
   std::vector<std::string> shapes;  // strokes and fills: the path data of each operation
   std::string text;                 // texts: the characters as XML text
-  int x, y;                         // texts: the top left corner of the first cell written
+  int x = 0, y = 0;                 // texts: the top left corner of the first cell written
 };
 
 bool noting = false;
@@ -80,7 +82,11 @@ bool off_screen(double left, double top, double right, double bottom) {
 std::string& new_shape(item_kind kind, int color, int width, const std::string& dash) {
   if (items.empty() || items.back().kind != kind || items.back().color != color ||
       items.back().width != width || items.back().dash != dash) {
-    items.push_back({kind, color, width, dash, {}, std::string(), 0, 0});
+    svg_item& item = items.emplace_back();
+    item.kind = kind;
+    item.color = color;
+    item.width = width;
+    item.dash = dash;
   }
   return items.back().shapes.emplace_back();
 }
@@ -333,16 +339,13 @@ void svg_text(int left, int top, const std::vector<unsigned>& codes, int color) 
   if (room <= 0) return;
   last = std::min(last, (room + cell - 1) / cell);
   if (first >= last) return;
-  items.push_back({item_kind::text,
-                   color,
-                   0,
-                   "",
-                   {},
-                   std::string(),
-                   static_cast<int>(first_left + first * cell),
-                   top});
+  svg_item& item = items.emplace_back();
+  item.kind = item_kind::text;
+  item.color = color;
+  item.x = static_cast<int>(first_left + first * cell);
+  item.y = top;
   for (long long i = first; i < last; ++i) {
-    append_xml_character(items.back().text, codes[static_cast<size_t>(i)]);
+    append_xml_character(item.text, codes[static_cast<size_t>(i)]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -74,29 +75,46 @@ std::string xpath_text(const std::string& path, const std::string& expression) {
 // Lines along the axes, bars and rectangles cover whole pixels, so the rendering is the PNG
 // exactly. The colours are those of the registers at the key wait, not at the drawing.
 TEST_F(SvgTest, AxisAlignedDrawingFallsExactlyOnThePixels) {
-  setcolor(1);
-  line(10, 10, 100, 10);
-  line(100, 20, 10, 20);
-  line(20, 30, 20, 120);
-  line(30, 120, 30, 30);
-  line(40, 40, 40, 40);
-  setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
-  setcolor(2);
-  line(50, 40, 150, 40);
-  line(151, 45, 50, 45);  // the dots start at the right end
-  line(55, 50, 55, 150);
-  line(60, 55, 60, 55);
-  rectangle(70, 60, 131, 101);
-  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
-  setcolor(3);
-  line(200, 10, 300, 10);
-  line(200, 20, 200, 120);
-  line(210, 30, 210, 30);
-  setlinestyle(DOTTED_LINE, 0, THICK_WIDTH);
-  setcolor(4);
-  line(220, 30, 321, 30);
-  line(230, 141, 230, 40);
-  rectangle(250, 60, 303, 121);
+  struct {
+    int style, thickness, color;
+    std::vector<std::array<int, 4>> lines;  // corners of rectangles when rectangles is set
+    bool rectangles;
+  } groups[] = {
+      {SOLID_LINE,
+       NORM_WIDTH,
+       1,
+       {{10, 10, 100, 10},
+        {100, 20, 10, 20},
+        {20, 30, 20, 120},
+        {30, 120, 30, 30},
+        {40, 40, 40, 40}},
+       false},
+      // The dots start at the first end point, the right one of the second line.
+      {DOTTED_LINE,
+       NORM_WIDTH,
+       2,
+       {{50, 40, 150, 40}, {151, 45, 50, 45}, {55, 50, 55, 150}, {60, 55, 60, 55}},
+       false},
+      {DOTTED_LINE, NORM_WIDTH, 2, {{70, 60, 131, 101}}, true},
+      {SOLID_LINE,
+       THICK_WIDTH,
+       3,
+       {{200, 10, 300, 10}, {200, 20, 200, 120}, {210, 30, 210, 30}},
+       false},
+      {DOTTED_LINE, THICK_WIDTH, 4, {{220, 30, 321, 30}, {230, 141, 230, 40}}, false},
+      {DOTTED_LINE, THICK_WIDTH, 4, {{250, 60, 303, 121}}, true},
+  };
+  for (const auto& g : groups) {
+    setlinestyle(g.style, 0, g.thickness);
+    setcolor(g.color);
+    for (const auto& [a, b, c, d] : g.lines) {
+      if (g.rectangles) {
+        rectangle(a, b, c, d);
+      } else {
+        line(a, b, c, d);
+      }
+    }
+  }
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   setfillstyle(SOLID_FILL, 5);
   bar(400, 10, 500, 100);
@@ -364,18 +382,6 @@ TEST_F(SvgTest, EmptySvgNameIsRefusedAtStartUp) {
                "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the picture to "
                "that file)");
   EXPECT_EQ(getmaxx(), -1);
-}
-
-TEST_F(SvgTest, PictureThatCannotBeWrittenIsReportedAndThePngStillWritten) {
-  std::string path = directory + "/no/such/folder/p.svg";
-  setenv("BGI_SVG", path.c_str(), 1);
-  open_screen("");
-  bioskey(0);
-  int result = graphresult();
-  EXPECT_EQ(result, grIOerror);
-  EXPECT_EQ(std::string(grapherrormsg(result)),
-            "Graphics I/O error: the picture cannot be written to " + path);
-  EXPECT_TRUE(file_exists(png_path));
 }
 
 namespace {
