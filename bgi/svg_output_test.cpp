@@ -320,6 +320,7 @@ TEST_F(SvgTest, HostileTextStaysText) {
     EXPECT_EQ(xpath_text(svg_path, expression), c.shown) << c.label;
   }
   EXPECT_EQ(xpath_text(svg_path, "string(//*[local-name()='title'])"), "<title>&\xE2\x90\x9B");
+  EXPECT_EQ(render_svg(svg_path).width, 640);
 }
 
 // What lies outside the screen is left out: the characters of a text whose cells are off the

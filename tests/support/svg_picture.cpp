@@ -145,7 +145,12 @@ int colours_around(const picture& p, int x, int y) {
 // or share their pixels for a stretch, so that one hides another), anti-aliasing mixes what the
 // pixels cannot show; nothing is asked of the rendering there.
 const char* fault_at(const picture& png, const picture& rendered, int x, int y) {
-  if (colours_around(png, x, y) > 2) return nullptr;
+  int colours = colours_around(png, x, y);
+  if (colours > 2) return nullptr;
+  for (int c = 0; c < 3 && colours == 1; ++c) {
+    if (std::abs(channel(rendered, x, y, c) - channel(png, x, y, c)) > tolerance) return "colour";
+  }
+  if (colours == 1) return nullptr;
   for (int c = 0; c < 3; ++c) {
     square_summary wide = summary(png, x, y, 2, c);
     int shown = channel(rendered, x, y, c);
@@ -194,7 +199,6 @@ std::string svg_picture_problems(const std::string& svg_path, const std::string&
   if (!problems.empty()) return problems;
   picture png = read_png(png_path);
   if (png.width == 0) return "no PNG picture at " + png_path;
-  if (render_svg(svg_path).width != png.width) return "the drawing does not render";
   std::string svg = read_file(svg_path);
   std::string stripped_path = svg_path + ".without-texts.svg";
   write_file(stripped_path, without_texts(svg));

@@ -9,7 +9,7 @@
 //                         more than anti-aliasing at edges explains, outside the ignored pixels:
 //                         "" for none, else the count and the first places
 //   svg_picture_problems  all of these for an SVG picture and the PNG of the same run: "" when
-//                         the file is well-formed, renders, and without its texts shows the
+//                         the file is well-formed and, rendered without its texts, shows the
 //                         PNG's pixels outside the texts' cells (so the PNG's letters must lie
 //                         in those cells)
 //   svg_run_problems      runs a screen program twice on the same call: with BGI_PNG and
