@@ -15,8 +15,9 @@ namespace {
 // The framebuffer as RGB rows, each colour number as its register shows it.
 std::vector<unsigned char> rgb_rows() {
   std::vector<unsigned char> rgb(static_cast<size_t>(bgi_screen.width) * bgi_screen.height * 3);
-  for (size_t i = 0; i < bgi_screen.pixels.size(); ++i)
+  for (size_t i = 0; i < bgi_screen.pixels.size(); ++i) {
     shown_rgb(bgi_screen.pixels[i], &rgb[3 * i]);
+  }
   return rgb;
 }
 

@@ -79,8 +79,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   const char* svg = getenv("BGI_SVG");
   if (svg && !*svg) {
     refuse(grIOerror,
-           "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the "
-           "picture to that file)");
+           "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the picture to that "
+           "file)");
     return;
   }
   const char* png = environment("BGI_PNG");
