@@ -1,6 +1,15 @@
 // The back ends that show the framebuffer; each is a file of its own.
 //   write_png_picture  the framebuffer as an 8-bit RGB PNG file, colours as the registers show
-//                      them; false when the file cannot be written
+//                      them, written complete or not at all; false (errno set) when it fails
+//   start_svg_picture  begins to note the drawing operations for an SVG picture, on an empty
+//                      screen; stop_svg_picture stops and forgets them
+//   svg_line, svg_arc, svg_bar, svg_text
+//                      note one drawing operation while the noting runs: the geometry that the
+//                      primitive draws (end points, corners, arc angles with the end above the
+//                      start; a text's first cell and the characters that reach the screen)
+//                      and the colour number it draws in
+//   write_svg_picture  the noted operations as an SVG drawing, colours as the registers show
+//                      them, written complete or not at all; false (errno set) when it fails
 //   open_window        a window for a screen of the given size on the display that the
 //                      environment names, or false (with the reason)
 //   wait_in_window     shows the picture until a key (not a lone modifier) or the close button;
@@ -9,8 +18,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 bool write_png_picture(const char* path);
+
+void start_svg_picture();
+void stop_svg_picture();
+void svg_line(long long x1, long long y1, long long x2, long long y2, int color, int thickness,
+              bool dotted);
+void svg_arc(int x, int y, int start_angle, long long end_angle, int radius, int color,
+             int thickness);
+void svg_bar(int left, int top, int right, int bottom, int color);
+void svg_text(int left, int top, const std::vector<unsigned>& codes, int color);
+bool write_svg_picture(const char* path);
+
 bool open_window(int width, int height, std::string* reason);
 int wait_in_window();
 void close_window();

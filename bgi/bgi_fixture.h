@@ -1,5 +1,5 @@
 // A test fixture that opens the graphics layer on the PNG back end in a fresh temporary
-// directory, and helpers that read the framebuffer back.
+// directory (removed afterwards), and helpers that read the framebuffer back.
 //   open_screen   initgraph on the given adapter ("" for the default); fails the test if refused
 //   lit_pixels    every pixel whose colour number is not 0, as (x, y) pairs in row order
 #pragma once
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ class BgiTest : public testing::Test {
   void TearDown() override {
     closegraph();
     unsetenv("BGI_ADAPTER");
+    std::filesystem::remove_all(directory);
   }
   void open_screen(const char* adapter) {
     if (*adapter) {

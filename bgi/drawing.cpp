@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "bgi/back_ends.h"
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
 
@@ -90,8 +91,10 @@ void pattern_line(long long x1, long long y1, long long x2, long long y2, unsign
 // A line in the drawing colour, style and thickness: a thick line is three parallel lines,
 // side by side across its main direction.
 void styled_line(long long x1, long long y1, long long x2, long long y2) {
-  unsigned pattern = bgi_screen.line_style == DOTTED_LINE ? dotted_pattern : 0xFFFF;
+  bool dotted = bgi_screen.line_style == DOTTED_LINE;
+  unsigned pattern = dotted ? dotted_pattern : 0xFFFF;
   int color = bgi_screen.color;
+  svg_line(x1, y1, x2, y2, color, bgi_screen.thickness, dotted);
   if (bgi_screen.thickness != THICK_WIDTH) {
     pattern_line(x1, y1, x2, y2, pattern, color);
     return;
@@ -223,6 +226,7 @@ void arc(int x, int y, int stangle, int endangle, int radius) {
   // means the arc crosses the direction of 0 degrees.
   long long span = static_cast<long long>(endangle) - stangle;
   if (span < 0) span += (-span + 359) / 360 * 360;
+  svg_arc(x, y, stangle, stangle + span, radius, bgi_screen.color, bgi_screen.thickness);
   if (bgi_screen.thickness == THICK_WIDTH) {
     for (long long r = radius - 1LL; r <= radius + 1LL; ++r) {
       if (r >= 0) arc_of_radius(x, y, stangle, span, r);
@@ -237,6 +241,7 @@ void bar(int left, int top, int right, int bottom) {
   if (top > bottom) std::swap(top, bottom);
   // Pattern 0 fills with the background; every other pattern is drawn solid.
   int color = bgi_screen.fill_pattern == 0 ? 0 : bgi_screen.fill_color;
+  svg_bar(left, top, right, bottom, color);
   screen_box box{left, top, right, bottom};
   if (!clip_to_screen(box)) return;
   for (long long y = box.top; y <= box.bottom; ++y) {

@@ -1,7 +1,8 @@
 // Our stand-in for the platform graphics library and its keyboard service: a framebuffer of
 // colour numbers with the library's drawing state, shown in a window, written as a PNG file
-// (BGI_PNG=FILE.png) or refused when neither is possible. BGI_ADAPTER picks vga (640x480,
-// 16 colours, the default), ega (640x350, 16 colours) or cga (640x200, 2 colours).
+// (BGI_PNG=FILE.png), an SVG drawing (BGI_SVG=FILE.svg) or both, or refused when none of these
+// is possible. BGI_ADAPTER picks vga (640x480, 16 colours, the default), ega (640x350,
+// 16 colours) or cga (640x200, 2 colours).
 //
 // Start-up, palette and end:
 //   registerbgidriver   accepts the linked driver image (EGAVGA_driver)
@@ -11,9 +12,9 @@
 //   getmaxcolor         highest colour number
 //   getpalette          palette record: colour number -> colour register
 //   setrgbpalette       a colour register on the 0..63 scale
-//   closegraph          leaves graphics mode; a PNG back end writes no file after it
-//   bioskey(0)          waits for a key: the PNG back end writes its file and returns at once,
-//                       graphresult then gives grIOerror when the file could not be written
+//   closegraph          leaves graphics mode; no picture file is written after it
+//   bioskey(0)          waits for a key: with picture files it writes them and returns at once,
+//                       graphresult then gives grIOerror when one could not be written
 // Drawing, (0, 0) top left, y downward, end points and corners inclusive:
 //   getmaxx, getmaxy, getpixel
 //   line, moveto, lineto, arc (degrees counter-clockwise from the positive x axis)
@@ -27,7 +28,7 @@ enum graphics_result {
   grNotDetected = -2,
   grInvalidDriver = -4,
   grError = -11,
-  grIOerror = -12,  // the PNG back end could not write its file
+  grIOerror = -12,  // a picture file could not be written, or BGI_SVG names none
 };
 
 enum { DETECT = 0 };

@@ -12,7 +12,8 @@ const char* bgi_window_title = "";
 
 namespace {
 
-enum class back_end { none, png, window };
+// Picture files: a PNG, an SVG drawing or both, written at the key wait.
+enum class back_end { none, files, window };
 
 struct adapter {
   const char* name;
@@ -28,7 +29,8 @@ const adapter adapters[] = {
 };
 
 back_end shown_by = back_end::none;
-std::string png_path;
+std::string png_path;  // "" for none
+std::string svg_path;  // "" for none
 int failure_code = grOk;
 std::string failure_text;  // the detailed text of failure_code
 
@@ -74,9 +76,18 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     refuse(grInvalidDriver, "Invalid device driver (BGI_ADAPTER may be vga, ega or cga)");
     return;
   }
-  if (const char* path = environment("BGI_PNG")) {
-    shown_by = back_end::png;
-    png_path = path;
+  const char* svg = getenv("BGI_SVG");
+  if (svg && !*svg) {
+    refuse(grIOerror,
+           "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the picture to that "
+           "file)");
+    return;
+  }
+  const char* png = environment("BGI_PNG");
+  if (png || svg) {
+    shown_by = back_end::files;
+    png_path = png ? png : "";
+    svg_path = svg ? svg : "";
   } else {
     std::string reason;
     if (!open_window(a->width, a->height, &reason)) {
@@ -86,6 +97,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     shown_by = back_end::window;
   }
   reset_screen(a->width, a->height, a->max_color);
+  if (!svg_path.empty()) start_svg_picture();
   *graphdriver = a->driver;
   *graphmode = a->mode;
   bgi_result = grOk;
@@ -136,18 +148,27 @@ void setrgbpalette(int colornum, int red, int green, int blue) {
 void closegraph() {
   if (shown_by == back_end::window) close_window();
   shown_by = back_end::none;
+  png_path.clear();
+  svg_path.clear();
+  stop_svg_picture();
   bgi_screen.width = 0;
   bgi_screen.height = 0;
   bgi_screen.pixels.clear();
 }
 
-// Command 0 waits for a key. The PNG back end writes its picture then and returns at once.
+// Command 0 waits for a key. The picture files are written then and the wait returns at once;
+// a failure is reported for the first file that could not be written.
 int bioskey(int cmd) {
   if (cmd != 0) return 0;
   if (shown_by == back_end::window) return wait_in_window();
-  if (shown_by == back_end::png) {
-    if (!write_png_picture(png_path.c_str())) {
-      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + png_path);
+  if (shown_by == back_end::files) {
+    std::string failed;
+    if (!png_path.empty() && !write_png_picture(png_path.c_str())) failed = png_path;
+    if (!svg_path.empty() && !write_svg_picture(svg_path.c_str()) && failed.empty()) {
+      failed = svg_path;
+    }
+    if (!failed.empty()) {
+      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + failed);
     }
     return 0x1C0D;  // Enter
   }

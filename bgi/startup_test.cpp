@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "bgi/bgi_fixture.h"
@@ -139,15 +141,38 @@ TEST_F(StartupTest, ClosingWithoutKeyWaitWritesNoPicture) {
   EXPECT_FALSE(file_exists(png_path));
 }
 
+// Each picture file is written when it can be; the report names the first that cannot.
 TEST_F(StartupTest, UnwritablePictureIsReported) {
-  std::string path = directory + "/no/such/dir/p.png";
-  setenv("BGI_PNG", path.c_str(), 1);
-  open_screen("");
-  bioskey(0);
-  int result = graphresult();
-  EXPECT_EQ(result, grIOerror);
-  EXPECT_EQ(std::string(grapherrormsg(result)),
-            "Graphics I/O error: the picture cannot be written to " + path);
+  std::string png = directory + "/p.png", svg = directory + "/p.svg";
+  std::string bad_png = directory + "/no/such/dir/p.png",
+              bad_svg = directory + "/no/such/dir/p.svg";
+  struct {
+    std::string png, svg, reported;
+  } cases[] = {
+      {bad_png, "", bad_png},
+      {bad_png, svg, bad_png},
+      {png, bad_svg, bad_svg},
+      {bad_png, bad_svg, bad_png},
+  };
+  for (const auto& c : cases) {
+    setenv("BGI_PNG", c.png.c_str(), 1);
+    if (c.svg.empty()) {
+      unsetenv("BGI_SVG");
+    } else {
+      setenv("BGI_SVG", c.svg.c_str(), 1);
+    }
+    open_screen("");
+    bioskey(0);
+    int result = graphresult();
+    EXPECT_EQ(result, grIOerror) << c.reported;
+    EXPECT_EQ(std::string(grapherrormsg(result)),
+              "Graphics I/O error: the picture cannot be written to " + c.reported);
+    EXPECT_EQ(file_exists(png), c.png == png) << c.reported;
+    EXPECT_EQ(file_exists(svg), c.svg == svg) << c.reported;
+    unlink(png.c_str());
+    unlink(svg.c_str());
+  }
+  unsetenv("BGI_SVG");
 }
 
 TEST(DriverRegistration, TheLinkedDriverIsAccepted) {

@@ -2,7 +2,10 @@
 // one 8-pixel cell, otherwise each byte does, bytes above 0x7F read as Latin-1.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
+#include "bgi/back_ends.h"
+#include "bgi/characters.h"
 #include "bgi/font.h"
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
@@ -61,6 +64,14 @@ void draw_glyph(long long left, long long top, const font_glyph& glyph, const sc
 
 }  // namespace
 
+std::vector<unsigned> characters_of(const char* textstring) {
+  auto text = reinterpret_cast<const unsigned char*>(textstring);
+  bool utf8 = is_utf8(text);
+  std::vector<unsigned> codes;
+  while (*text) codes.push_back(next_character(text, utf8));
+  return codes;
+}
+
 void settextjustify(int horiz, int vert) {
   if (horiz < LEFT_TEXT || horiz > RIGHT_TEXT || vert < BOTTOM_TEXT || vert > TOP_TEXT) {
     bgi_result = grError;
@@ -94,8 +105,12 @@ void outtextxy(int x, int y, const char* textstring) {
   screen_box visible{left, top, left + width - 1, top + cell - 1};
   if (!clip_to_screen(visible)) return;
   long long first = (visible.left - left) / cell, last = (visible.right - left) / cell;
+  std::vector<unsigned> drawn;  // for the SVG picture, which holds what the screen shows
   for (long long i = 0; i <= last; ++i) {
     unsigned code = next_character(text, utf8);
-    if (i >= first) draw_glyph(left + i * cell, top, glyph_of(code), visible);
+    if (i < first) continue;
+    draw_glyph(left + i * cell, top, glyph_of(code), visible);
+    drawn.push_back(code);
   }
+  svg_text(static_cast<int>(left + first * cell), static_cast<int>(top), drawn, bgi_screen.color);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/support/picture.h"
 #include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
+#include "tests/support/svg_picture.h"
 
 namespace {
 
@@ -376,6 +378,34 @@ TEST(ClusterviewProgram, ScreenRefused) {
             "\nError clusterv: Graphics hardware not detected (no display; BGI_PNG=FILE.png "
             "writes the picture to a file)\n\nEnvironment variable BGI can be used to point to\n"
             "directory where graphic driver files are to be found\n\n");
+}
+
+// The examples and a small file whose labels hold markup, control characters and invalid
+// UTF-8, on every screen: each SVG lies on the pixels of the PNG of the same run, and without
+// the PNG the run is the same.
+TEST(ClusterviewProgram, SvgLiesOnThePixelsOfThePng) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/hostile.vec", one_component_file({{"<script>alert(1)</script>", 1.0f},
+                                                       {"]]>", 2.0f},
+                                                       {"a&b \"q\" 'x'", 4.0f},
+                                                       {"\x1b[31m\x7f", 8.0f},
+                                                       {"caf\xE9", 16.0f},
+                                                       {"\xC3(", 32.0f}}));
+  const std::string examples = TEST_DATA_DIR;
+  for (std::string file : {examples + "/animals.vec", examples + "/iris.vec",
+                           examples + "/digits.vec", dir + "/hostile.vec"}) {
+    for (const char* adapter : {"vga", "ega", "cga"}) {
+      program_call call;
+      call.args = {file};
+      call.env = {std::string("BGI_ADAPTER=") + adapter};
+      std::string name = std::filesystem::path(file).stem().string() + "-" + adapter;
+      EXPECT_EQ(svg_run_problems(PROGRAM_PATH, call, dir + "/" + name), "") << name;
+    }
+  }
+  std::string svg = read_file(dir + "/hostile-vga.svg");
+  EXPECT_EQ(svg_texts(svg).size(), 6u);
+  EXPECT_EQ(svg.find("<script"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

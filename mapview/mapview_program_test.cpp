@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/svg_picture.h"
 
 namespace {
 
@@ -403,6 +406,66 @@ TEST(MapviewErrors, NoScreenAtAllGivesTheStartUpReport) {
   EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
   // The screen never opened, so no file was looked for.
   EXPECT_EQ(r.err.find("m.DIF"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The maps of mapgen's golden runs on the examples after 3 epochs, and a small map with straight
+// links and arcs in every direction and labels that hold markup, control characters and invalid
+// UTF-8: each SVG lies on the pixels of the PNG of the same run, on both screens, and without the
+// PNG the run is the same.
+TEST(MapviewSvg, DrawingLiesOnThePixelsOfThePng) {
+  std::string dir = make_temp_dir();
+  std::vector<float> differences(2 * 4 * 3);
+  for (size_t i = 0; i < differences.size(); ++i) differences[i] = static_cast<float>(i % 7);
+  write_file(dir + "/m.DIF", difference_file(4, differences));
+  write_file(dir + "/m.SPN",
+             "1 1 2 1 1.0\n1 1 1 2 1.5\n1 1 2 2 2.0\n4 4 3 3 2.5\n1 1 1 4 3.0\n4 1 1 1 3.5\n"
+             "2 4 2 2 4.0\n3 1 3 3 4.5\n4 4 2 4 5.0\n1 3 3 3 5.5\n");
+  write_file(dir + "/m.TOP",
+             positions_file(4,
+                            "1 1 <script>alert(1)</script>\n2 2 ]]>\n3 3 a&b\n"
+                            "4 4 \x1b[31m\x7f\n1 4 caf\xE9\n4 1 \xC3(\n2.5 3 \"q\" 'x'\n"));
+  for (const char* name : {"animals", "iris", "digits", "m"}) {
+    std::string base = std::string(name) == "m"
+                           ? dir + "/m"
+                           : golden_path(std::string("mapgen/") + name + "_e3/out");
+    for (const char* adapter : {"vga", "ega"}) {
+      program_call call;
+      call.args = {base};
+      call.env = {std::string("BGI_ADAPTER=") + adapter, "-BGI"};
+      EXPECT_EQ(svg_run_problems(PROGRAM_PATH, call, dir + "/" + name + "-" + adapter), "")
+          << name << " " << adapter;
+    }
+  }
+  EXPECT_EQ(svg_texts(read_file(dir + "/m-vga.svg")).size(), 7u);
+  EXPECT_EQ(read_file(dir + "/m-vga.svg").find("<script"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MapviewSvg, SvgThatCannotBeWrittenOrIsNotNamedIsReported) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/m.DIF", uniform_differences(3, 1.0f));
+  write_file(dir + "/m.TOP", positions_file(3, ""));
+  std::string unwritable = dir + "/none/p.svg";
+  program_call call;
+  call.args = {dir + "/m"};
+  call.env = {"BGI_PNG=" + dir + "/p.png", "BGI_SVG=" + unwritable, "-BGI"};
+  program_result r = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\nError MAPVIEW: Graphics I/O error: the picture cannot be written to " +
+                       unwritable + "\n\n");
+  EXPECT_FALSE(file_exists(unwritable));
+  call.env = {"BGI_SVG=", "-BGI_PNG", "-BGI"};
+  r = run_program(PROGRAM_PATH, call);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nError MAPVIEW: Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the "
+            "picture to that file)\n\nEnvironment variable BGI can be used to point to\n"
+            "directory where graphic driver files are to be found\n\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

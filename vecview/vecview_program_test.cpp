@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/svg_picture.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ std::string vector_file(int length, const std::vector<test_vector>& vectors) {
 class VecviewTest : public testing::Test {
  protected:
   void SetUp() override { directory = make_temp_dir(); }
+  void TearDown() override { std::filesystem::remove_all(directory); }
   std::string file(const std::string& contents, const std::string& name = "data.vec") {
     std::string path = directory + "/" + name;
     write_file(path, contents);
@@ -440,4 +443,33 @@ TEST_F(VecviewTest, SecondReadingOfAPipeIsReported) {
   program_result result = run_program("/bin/sh", call);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, report("Unexpected end of file in \"/dev/stdin\""));
+}
+
+// The examples that fit on the screen and a grid whose labels hold markup, control characters
+// and invalid UTF-8, on both screens of 16 colours: each SVG lies on the pixels of the PNG of
+// the same run, and without the PNG the run is the same.
+TEST_F(VecviewTest, SvgLiesOnThePixelsOfThePng) {
+  const char* labels[] = {
+      "<script>alert(1)</script>", "]]>", "a&b \"q\" 'x'", "\x1b[31m\x7f", "caf\xE9", "\xC3("};
+  std::vector<test_vector> vectors;
+  for (int r = 0; r < 30; ++r) {
+    std::vector<double> values;
+    for (int k = 0; k < 20; ++k) values.push_back((r * k) % 7 / 6.0);
+    vectors.push_back({r < 6 ? labels[r] : "v" + std::to_string(r), values});
+  }
+  std::string grid = file(vector_file(20, vectors), "grid.vec");
+  const std::string examples = TEST_DATA_DIR;
+  for (std::string input : {examples + "/animals.vec", examples + "/iris.vec", grid}) {
+    for (const char* adapter : {"vga", "ega"}) {
+      program_call call;
+      call.args = {"-i", input};
+      call.argv0 = "/usr/local/bin/vecview";
+      call.env = {"-DISPLAY", "-WAYLAND_DISPLAY", "-BGI", std::string("BGI_ADAPTER=") + adapter};
+      std::string name = std::filesystem::path(input).stem().string() + "-" + adapter;
+      EXPECT_EQ(svg_run_problems(PROGRAM_PATH, call, directory + "/" + name), "") << name;
+    }
+  }
+  std::string svg = read_file(directory + "/grid-vga.svg");
+  EXPECT_EQ(svg_texts(svg).size(), 30u);
+  EXPECT_EQ(svg.find("<script"), std::string::npos);
 }
