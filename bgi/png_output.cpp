@@ -1,5 +1,5 @@
 // The PNG back end. The file holds only the header, the pixel rows and the end, so the same
-// picture always gives the same bytes.
+// picture always gives the same bytes; it is written complete or not at all.
 #include <png.h>
 
 #include <csetjmp>
@@ -8,21 +8,15 @@
 
 #include "bgi/back_ends.h"
 #include "bgi/screen_state.h"
+#include "common/replace_file.h"
 
 namespace {
 
-unsigned char intensity(int value) {
-  return static_cast<unsigned char>((value * 255 + 31) / 63);
-}
-
-// The framebuffer as RGB rows, each colour number through its register.
+// The framebuffer as RGB rows, each colour number as its register shows it.
 std::vector<unsigned char> rgb_rows() {
   std::vector<unsigned char> rgb(static_cast<size_t>(bgi_screen.width) * bgi_screen.height * 3);
-  size_t out = 0;
-  for (unsigned char color : bgi_screen.pixels) {
-    const unsigned char* shown = bgi_screen.registers[register_of(color)];
-    for (int component = 0; component < 3; ++component) rgb[out++] = intensity(shown[component]);
-  }
+  for (size_t i = 0; i < bgi_screen.pixels.size(); ++i)
+    shown_rgb(bgi_screen.pixels[i], &rgb[3 * i]);
   return rgb;
 }
 
@@ -53,9 +47,11 @@ bool write_png_picture(const char* path) {
   for (int y = 0; y < bgi_screen.height; ++y) {
     rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * bgi_screen.width * 3;
   }
-  FILE* file = fopen(path, "wb");
-  if (!file) return false;
-  bool written = write_rows(file, rows.data());
-  if (fclose(file) != 0) written = false;
-  return written;
+  replacement file;
+  if (!open_replacement(path, &file)) return false;
+  if (!write_rows(file.file, rows.data())) {
+    abandon_replacement(&file);
+    return false;
+  }
+  return commit_replacement(&file);
 }

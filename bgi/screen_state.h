@@ -3,6 +3,8 @@
 //   bgi_screen        the one screen; its pixels are empty while graphics mode is closed
 //   put_pixel         one pixel in a colour number; the one clipping point of every primitive
 //   register_of       the colour register that a colour number selects
+//   shown_rgb         the red, green and blue (0..255) that a colour number shows through its
+//                     register, as every picture file gives them
 //   reset_screen      the state after start-up for an adapter of the given size and colours
 //   bgi_result        what graphresult reports next
 #pragma once
@@ -41,6 +43,13 @@ inline void put_pixel(int x, int y, int color) {
 
 inline int register_of(int color) {
   return static_cast<unsigned char>(bgi_screen.palette.colors[color & MAXCOLORS]) & 63;
+}
+
+inline void shown_rgb(int color, unsigned char rgb[3]) {
+  const unsigned char* shown = bgi_screen.registers[register_of(color)];
+  for (int component = 0; component < 3; ++component) {
+    rgb[component] = static_cast<unsigned char>((shown[component] * 255 + 31) / 63);
+  }
 }
 
 void reset_screen(int width, int height, int max_color);
