@@ -1,5 +1,6 @@
 // Start-up, palette and end of the graphics screen, the choice of adapter and back end, and
 // the key wait.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -150,7 +151,8 @@ int bioskey(int cmd) {
   if (shown_by == back_end::window) return wait_in_window();
   if (shown_by == back_end::png) {
     if (!write_png_picture(png_path.c_str())) {
-      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + png_path);
+      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + png_path + ": " +
+                            strerror(errno));
     }
     return 0x1C0D;  // Enter
   }

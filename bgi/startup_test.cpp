@@ -139,15 +139,25 @@ TEST_F(StartupTest, ClosingWithoutKeyWaitWritesNoPicture) {
   EXPECT_FALSE(file_exists(png_path));
 }
 
-TEST_F(StartupTest, UnwritablePictureIsReported) {
-  std::string path = directory + "/no/such/dir/p.png";
-  setenv("BGI_PNG", path.c_str(), 1);
-  open_screen("");
-  bioskey(0);
-  int result = graphresult();
-  EXPECT_EQ(result, grIOerror);
-  EXPECT_EQ(std::string(grapherrormsg(result)),
-            "Graphics I/O error: the picture cannot be written to " + path);
+// The reason is the system's; libpng itself writes nothing on the standard error stream.
+TEST_F(StartupTest, UnwritablePictureIsReportedWithItsReason) {
+  struct {
+    std::string path, reason;
+  } cases[] = {
+      {directory + "/no/such/dir/p.png", "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    setenv("BGI_PNG", c.path.c_str(), 1);
+    open_screen("");
+    testing::internal::CaptureStderr();
+    bioskey(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    int result = graphresult();
+    EXPECT_EQ(result, grIOerror);
+    EXPECT_EQ(std::string(grapherrormsg(result)),
+              "Graphics I/O error: the picture cannot be written to " + c.path + ": " + c.reason);
+  }
 }
 
 TEST(DriverRegistration, TheLinkedDriverIsAccepted) {

@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
+#include "common/output_file.h"
 #include "vecps/command_line.h"
 #include "vecps/measure.h"
 #include "vecps/page.h"
@@ -50,5 +51,6 @@ int run_vecps(int argc, char** argv) {
   write_vectors(reader, measure.length, options.scale);
   write_page_end();
   close_data_file(reader);
+  close_standard_output();
   return 0;
 }
