@@ -29,6 +29,15 @@ void set_program_name(const char* argv0, name_case letter_case) {
 
 void error_exit(const char* format, ...) {
   if (before_error_report) before_error_report();
+#ifdef FUZZING
+  // Formatted as the report would be, so that the fuzz targets check every report's arguments.
+  char message[4096];
+  va_list fuzzed;
+  va_start(fuzzed, format);
+  vsnprintf(message, sizeof message, format, fuzzed);
+  va_end(fuzzed);
+  throw report_ended{1};
+#endif
   fprintf(stderr, "\nError %s: ", program_name);
   va_list arguments;
   va_start(arguments, format);
@@ -39,6 +48,9 @@ void error_exit(const char* format, ...) {
 }
 
 void usage_exit() {
+#ifdef FUZZING
+  throw report_ended{1};
+#endif
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   fprintf(stderr, usage_text, program_name);

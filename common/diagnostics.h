@@ -14,3 +14,12 @@ extern void (*before_error_report)();
 void set_program_name(const char* argv0, name_case letter_case);
 [[noreturn]] void error_exit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void usage_exit();
+
+#ifdef FUZZING
+// The fuzz build runs the readers on one input after another in one process: there the error
+// report and the usage text end with this exception instead of the process. The report's text
+// is formatted all the same, but not written.
+struct report_ended {
+  int status;
+};
+#endif

@@ -6,6 +6,8 @@
 //                       with must_have the report "Unexpected end of file in \"%s\""
 //   rewind_data_file    back to the first line, line_number 0
 //   close_data_file
+//   ~line_reader        closes a stream still open and frees the buffers: a reader that an
+//                       exception leaves behind holds nothing. Readers are never copied.
 //   trim_line           the reader's own trimming applied to a text in place (mapview's labels)
 #pragma once
 
@@ -35,6 +37,7 @@ struct line_reader {
   char* long_line = nullptr;
   size_t long_capacity = 0;
   bool at_end = false;
+  ~line_reader();
 };
 
 void open_data_file(line_reader& reader, const char* name);

@@ -21,7 +21,7 @@ static const char vecps_usage[] =
 
 // The second pass. The first pass found every value line there and a number, so no report
 // can interrupt the page (unless the file is changed while it is read).
-static void write_vectors(line_reader& reader, int length, const value_scale& scale) {
+void write_vectors(line_reader& reader, int length, const value_scale& scale) {
   while (read_data_line(reader, false)) {
     start_vector(reader.line);
     for (int k = 0; k < length; ++k) {
