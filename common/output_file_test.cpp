@@ -59,34 +59,42 @@ TEST_F(OutputFile, FileThatCannotBeCreatedIsReported) {
 // write that failed, at the flush or at the close, whichever comes first.
 TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
   const std::string full = report("Write error on \"/dev/full\": No space left on device");
-  EXPECT_EXIT(
-      {
-        FILE* log = create_output_file("/dev/full");
-        write_text(log, "epoch\n");
-        flush_output(log);
-      },
-      testing::ExitedWithCode(1), testing::Eq(full));
-  EXPECT_EXIT(
-      {
-        FILE* file = create_complete_file("/dev/full");
-        for (int i = 0; i < 100000; ++i) write_format(file, "%i\n", i);
-      },
-      testing::ExitedWithCode(1), testing::Eq(full));
-  EXPECT_EXIT(
-      {
-        FILE* file = create_complete_file("/dev/full");
-        write_text(file, "short");
-        close_output_file(file);
-      },
-      testing::ExitedWithCode(1), testing::Eq(full));
-  EXPECT_EXIT(
-      {
-        freopen("/dev/full", "w", stdout);
-        write_text(stdout, "progress");
-        close_standard_output();
-      },
-      testing::ExitedWithCode(1),
-      testing::Eq(report("Write error on the standard output: No space left on device")));
+  struct {
+    const char* what;
+    void (*write)();
+    std::string report;
+  } cases[] = {
+      {"a flushed line of the log",
+       [] {
+         FILE* log = create_output_file("/dev/full");
+         write_text(log, "epoch\n");
+         flush_output(log);
+       },
+       full},
+      {"more lines than a buffer holds",
+       [] {
+         FILE* file = create_complete_file("/dev/full");
+         for (int i = 0; i < 100000; ++i) write_format(file, "%i\n", i);
+       },
+       full},
+      {"a short text at the close",
+       [] {
+         FILE* file = create_complete_file("/dev/full");
+         write_text(file, "short");
+         close_output_file(file);
+       },
+       full},
+      {"the standard output at its close",
+       [] {
+         if (!freopen("/dev/full", "w", stdout)) return;
+         write_text(stdout, "progress");
+         close_standard_output();
+       },
+       report("Write error on the standard output: No space left on device")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(c.write(), testing::ExitedWithCode(1), testing::Eq(c.report)) << c.what;
+  }
 }
 
 // An error report while a complete file is half written leaves nothing of it, and the older
