@@ -21,9 +21,16 @@ std::vector<unsigned char> rgb_rows() {
   return rgb;
 }
 
+// libpng's own messages would go to the standard error stream before the program's report;
+// a failure returns to the setjmp below instead, and a warning changes nothing in the file.
+[[noreturn]] void png_failed(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void png_warned(png_structp, png_const_charp) {}
+
 // No object with a destructor may live between setjmp and a longjmp of libpng.
 bool write_rows(FILE* file, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {

@@ -1,5 +1,6 @@
 // Start-up, palette and end of the graphics screen, the choice of adapter and back end, and
 // the key wait.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -163,12 +164,18 @@ int bioskey(int cmd) {
   if (shown_by == back_end::window) return wait_in_window();
   if (shown_by == back_end::files) {
     std::string failed;
-    if (!png_path.empty() && !write_png_picture(png_path.c_str())) failed = png_path;
+    int reason = 0;
+    if (!png_path.empty() && !write_png_picture(png_path.c_str())) {
+      failed = png_path;
+      reason = errno;
+    }
     if (!svg_path.empty() && !write_svg_picture(svg_path.c_str()) && failed.empty()) {
       failed = svg_path;
+      reason = errno;
     }
     if (!failed.empty()) {
-      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + failed);
+      refuse(grIOerror, "Graphics I/O error: the picture cannot be written to " + failed + ": " +
+                            strerror(reason));
     }
     return 0x1C0D;  // Enter
   }

@@ -141,18 +141,21 @@ TEST_F(StartupTest, ClosingWithoutKeyWaitWritesNoPicture) {
   EXPECT_FALSE(file_exists(png_path));
 }
 
-// Each picture file is written when it can be; the report names the first that cannot.
-TEST_F(StartupTest, UnwritablePictureIsReported) {
+// Each picture file is written when it can be; the report names the first that cannot, with the
+// system's reason. libpng itself writes nothing on the standard error stream.
+TEST_F(StartupTest, UnwritablePictureIsReportedWithItsReason) {
   std::string png = directory + "/p.png", svg = directory + "/p.svg";
   std::string bad_png = directory + "/no/such/dir/p.png",
               bad_svg = directory + "/no/such/dir/p.svg";
+  const std::string missing = "No such file or directory";
   struct {
-    std::string png, svg, reported;
+    std::string png, svg, reported, reason;
   } cases[] = {
-      {bad_png, "", bad_png},
-      {bad_png, svg, bad_png},
-      {png, bad_svg, bad_svg},
-      {bad_png, bad_svg, bad_png},
+      {bad_png, "", bad_png, missing},
+      {bad_png, svg, bad_png, missing},
+      {png, bad_svg, bad_svg, missing},
+      {bad_png, bad_svg, bad_png, missing},
+      {"/dev/full", "", "/dev/full", "No space left on device"},
   };
   for (const auto& c : cases) {
     setenv("BGI_PNG", c.png.c_str(), 1);
@@ -162,11 +165,14 @@ TEST_F(StartupTest, UnwritablePictureIsReported) {
       setenv("BGI_SVG", c.svg.c_str(), 1);
     }
     open_screen("");
+    testing::internal::CaptureStderr();
     bioskey(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.reported;
     int result = graphresult();
     EXPECT_EQ(result, grIOerror) << c.reported;
     EXPECT_EQ(std::string(grapherrormsg(result)),
-              "Graphics I/O error: the picture cannot be written to " + c.reported);
+              "Graphics I/O error: the picture cannot be written to " + c.reported + ": " +
+                  c.reason);
     EXPECT_EQ(file_exists(png), c.png == png) << c.reported;
     EXPECT_EQ(file_exists(svg), c.svg == svg) << c.reported;
     unlink(png.c_str());

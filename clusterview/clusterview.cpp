@@ -9,6 +9,7 @@
 #include "common/diagnostics.h"
 #include "common/graphics_screen.h"
 #include "common/help.h"
+#include "common/output_file.h"
 #include "common/vector_file.h"
 #include "common/worker_team.h"
 
@@ -37,12 +38,12 @@ int clusterview_main(int argc, char** argv) {
   int longest = longest_label_length(table);
 
   // The spanning forest takes the place of the matrix of all sums, with one dot per vector.
-  fputs("Calculating Sums of Square Differences", stdout);
+  write_text(stdout, "Calculating Sums of Square Differences");
   worker_team team = start_team(table.count >= 1000 ? available_threads() : 1);
   merge_plan plan =
       plan_merges(values, table.count, table.length, team, stdout, merge_pairs_per_vector * n);
   stop_team(team);
-  fputs("Sorting", stdout);
+  write_text(stdout, "Sorting");
   float largest_merge_distance;
   if (!fast_order_leaves(table.refs, plan, &largest_merge_distance, stdout)) {
     error_exit("file \"%s\"\nVectors too far apart: sum of squared differences of 3.37e38 or more",
@@ -52,5 +53,6 @@ int clusterview_main(int argc, char** argv) {
   open_graphics_screen(nullptr);
   int merge_count = fast_display_merges(table.refs, plan, group_positions, merges);
   draw_dendrogram(table, longest, merges, merge_count, largest_merge_distance);
+  close_standard_output();
   return 0;
 }

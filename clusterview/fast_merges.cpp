@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/output_file.h"
+
 // Both ends of every pair at exactly its merge distance get the other as a partner.
 static void note_partners(merge_plan& plan, const forest_trace& trace) {
   size_t n = static_cast<size_t>(plan.count);
@@ -38,7 +40,7 @@ merge_plan plan_merges(const float* const* values, int count, int length, worker
   trace.pair_limit = pair_limit;
   plan.edge_count = spanning_forest(values, count, length, edge_measure::squared, team,
                                     plan.edges.data(), progress, &trace);
-  if (progress) fputc('\n', progress);
+  if (progress) write_text(progress, "\n");
   if (trace.pairs_complete) note_partners(plan, trace);
   return plan;
 }
@@ -95,8 +97,8 @@ int run_start(const pass& p, int group) {
 // Group b joins group a, whose run stands before b's.
 void merge_groups(pass& p, int a, int b, float distance) {
   if (p.progress) {
-    fputc('.', p.progress);
-    fflush(p.progress);
+    write_text(p.progress, ".");
+    flush_output(p.progress);
   }
   int size_b = p.run_size[b];
   int start_b = run_start(p, b);
@@ -296,8 +298,8 @@ bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* larg
   p.progress = progress;
   bool complete = run_levels(p) && plan.edge_count == plan.count - 1;
   // The search that finds no pair still shows its dot.
-  if (!complete && progress) fputc('.', progress);
-  if (complete && progress) fputc('\n', progress);
+  if (!complete && progress) write_text(progress, ".");
+  if (complete && progress) write_text(progress, "\n");
   *largest_merge_distance = p.largest;
   return complete;
 }

@@ -153,6 +153,18 @@ static void write_message(FILE* out, const char* format, va_list* arguments) {
 
 void error_exit(const char* format, ...) {
   if (before_error_report) before_error_report();
+#ifdef FUZZING
+  // Formatted as the report would be, escapes included, so that the fuzz targets check every
+  // report's arguments; then the input is given up instead of the process.
+  static FILE* sink = fopen("/dev/null", "w");
+  if (sink) {
+    va_list fuzzed;
+    va_start(fuzzed, format);
+    write_message(sink, format, &fuzzed);
+    va_end(fuzzed);
+  }
+  throw report_ended{1};
+#endif
   fprintf(stderr, "\nError %s: ", escape_report_text(program_name).c_str());
   va_list arguments;
   va_start(arguments, format);
@@ -170,6 +182,9 @@ void write_usage(FILE* stream) {
 }
 
 void usage_exit() {
+#ifdef FUZZING
+  throw report_ended{1};
+#endif
   write_usage(stderr);
   exit(1);
 }

@@ -25,3 +25,12 @@ void set_program_name(const char* argv0, name_case letter_case);
 void write_usage(FILE* stream);
 [[noreturn]] void usage_exit();
 std::string escape_report_text(const char* text);
+
+#ifdef FUZZING
+// The fuzz build runs the readers on one input after another in one process: there the error
+// report and the usage text end with this exception instead of the process. The report's text
+// is formatted all the same, but not written.
+struct report_ended {
+  int status;
+};
+#endif

@@ -188,7 +188,7 @@ TEST_F(GraphicsScreenTest, PictureThatCannotBeWrittenIsReported) {
       },
       testing::ExitedWithCode(1),
       testing::Eq("\nError VECVIEW: Graphics I/O error: the picture cannot be written to " + path +
-                  "\n\n"));
+                  ": No such file or directory\n\n"));
 }
 
 // The programs do not examine the results of their drawing calls: a call that the library

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/diagnostics.h"
+#include "common/output_file.h"
 
 void answer_help_request(int argc, char** argv, const char* name) {
   for (int i = 1; i < argc; ++i) {
@@ -15,7 +16,7 @@ void answer_help_request(int argc, char** argv, const char* name) {
     } else {
       printf("%s (vector tools) %s\n", name, VECTOR_TOOLS_VERSION);
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) error_exit("Write error on the standard output");
+    close_standard_output();
     exit(0);
   }
 }

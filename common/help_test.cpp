@@ -70,7 +70,8 @@ TEST(HelpRequest, AnAnswerThatCannotBeWrittenIsAnError) {
           answer_help_request(args.count(), args.pointers.data(), "tool");
         },
         testing::ExitedWithCode(1),
-        testing::Eq("\nError tool: Write error on the standard output\n\n"))
+        testing::Eq(
+            "\nError tool: Write error on the standard output: No space left on device\n\n"))
         << word;
   }
 }

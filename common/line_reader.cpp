@@ -39,6 +39,12 @@ void close_data_file(line_reader& reader) {
   reader.stream = nullptr;
 }
 
+line_reader::~line_reader() {
+  if (stream) fclose(stream);
+  free(buffer);
+  free(long_line);
+}
+
 static void append_to_long_line(line_reader& reader, size_t used, const char* piece,
                                 size_t length) {
   if (used + length + 1 > reader.long_capacity) {

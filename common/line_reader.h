@@ -7,6 +7,8 @@
 //                       byte-order mark at the start of the file is skipped
 //   rewind_data_file    back to the first line, line_number 0
 //   close_data_file
+//   ~line_reader        closes a stream still open and frees the buffers: a reader that an
+//                       exception leaves behind holds nothing. Readers are never copied.
 //   trim_line           the reader's own trimming applied to a text in place (mapview's labels)
 #pragma once
 
@@ -36,6 +38,7 @@ struct line_reader {
   char* long_line = nullptr;
   size_t long_capacity = 0;
   bool at_end = false;
+  ~line_reader();
 };
 
 void open_data_file(line_reader& reader, const char* name);

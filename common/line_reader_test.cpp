@@ -25,7 +25,7 @@ lines read_all(const std::string& text, comment_rule rule) {
     EXPECT_EQ(reader.length, strlen(reader.line));
     result.emplace_back(reader.line_number, reader.line);
   }
-  fclose(stream);
+  close_data_file(reader);
   return result;
 }
 
@@ -140,7 +140,7 @@ TEST(LineReader, RewindStartsAgainAtLineOne) {
   ASSERT_TRUE(read_data_line(reader, true));
   EXPECT_STREQ(reader.line, "7");
   EXPECT_EQ(reader.line_number, 2);
-  fclose(stream);
+  close_data_file(reader);
 }
 
 TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
@@ -151,7 +151,7 @@ TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
   attach_data_stream(reader, stream, "in.vec");
   EXPECT_EXIT(read_data_line(reader, true), testing::ExitedWithCode(1),
               testing::Eq("\nError mapgen: Unexpected end of file in \"in.vec\"\n\n"));
-  fclose(stream);
+  close_data_file(reader);
 }
 
 TEST(LineReader, FileOpeningMessages) {

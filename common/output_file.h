@@ -1,8 +1,29 @@
-// Output files: the text files that mapgen writes, its log among them.
-//   create_output_file  a text file for writing, an existing one emptied, or the report
-//                       "Bestand \"%s\" kan niet geopend worden"
+// Output files and the check of every write to them and to the standard streams. A write, flush
+// or close that fails ends the program with the report "Write error on \"%s\": %s", the file's
+// name and the system's reason ("Write error on the standard output: %s" for the standard
+// output, "... the standard error stream: %s" for that one).
+//   create_output_file     a file written in place as the program goes (mapgen's log), an
+//                          existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
+//                          cannot be created
+//   create_complete_file   a file written complete or absent (replace_file.h): it appears under
+//                          its name only at close_output_file, and an exit before that removes
+//                          what was written; the same report when it cannot be created
+//   write_text             fputs, checked
+//   write_format           fprintf, checked
+//   check_output           after a write of the caller's own: the report when it failed
+//   flush_output           fflush, checked
+//   close_output_file      flushes and closes a file of this module, a complete file renamed
+//                          into place; checked
+//   close_standard_output  flushes and closes the standard output at the end of a run; checked
 #pragma once
 
 #include <cstdio>
 
 FILE* create_output_file(const char* name);
+FILE* create_complete_file(const char* name);
+void write_text(FILE* stream, const char* text);
+void write_format(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void check_output(FILE* stream);
+void flush_output(FILE* stream);
+void close_output_file(FILE* stream);
+void close_standard_output();

@@ -6,9 +6,57 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace {
+
+// The temporary files of the replacements not yet committed or abandoned, with the process that
+// opened them: a child process that was forked and ends leaves its parent's files alone.
+struct open_temporary {
+  FILE* file;
+  std::string path;
+  pid_t owner;
+};
+
+std::vector<open_temporary>& open_temporaries() {
+  static std::vector<open_temporary> list;
+  return list;
+}
+
+void remove_open_temporaries() {
+  for (const open_temporary& t : open_temporaries()) {
+    if (t.owner != getpid()) continue;
+    fclose(t.file);
+    unlink(t.path.c_str());
+  }
+  open_temporaries().clear();
+}
+
+// False when the list cannot grow; the caller then gives up the replacement.
+bool note_temporary(const replacement& r) {
+  std::vector<open_temporary>& list = open_temporaries();
+  // Registered after the list was made, so that it runs before the list is destroyed.
+  static bool registered = atexit(remove_open_temporaries) == 0;
+  if (!registered) return false;
+  try {
+    list.push_back(open_temporary{r.file, r.temporary_path, getpid()});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void forget_temporary(FILE* file) {
+  std::vector<open_temporary>& list = open_temporaries();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].file == file) {
+      list.erase(list.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+}
 
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int most_links = 40;
@@ -79,9 +127,14 @@ bool open_replacement(const char* path, replacement* r) {
   // gets written, with those of a new file.
   if (exists) (void)fchmod(descriptor, status.st_mode & 07777);
   r->file = fdopen(descriptor, "w");
-  if (!r->file) {
-    int reason = errno;
-    close(descriptor);
+  if (!r->file || !note_temporary(*r)) {
+    int reason = r->file ? ENOMEM : errno;
+    if (r->file) {
+      fclose(r->file);
+      r->file = nullptr;
+    } else {
+      close(descriptor);
+    }
     unlink(r->temporary_path.c_str());
     r->temporary_path.clear();
     errno = reason;
@@ -100,6 +153,7 @@ bool commit_replacement(replacement* r) {
   } else if (ferror(r->file)) {
     reason = earlier ? earlier : EIO;
   }
+  forget_temporary(r->file);
   if (fclose(r->file) != 0 && reason == 0) reason = errno;
   r->file = nullptr;
   if (reason == 0 && !r->temporary_path.empty() &&
@@ -116,7 +170,10 @@ bool commit_replacement(replacement* r) {
 
 void abandon_replacement(replacement* r) {
   int reason = errno;
-  if (r->file) fclose(r->file);
+  if (r->file) {
+    forget_temporary(r->file);
+    fclose(r->file);
+  }
   r->file = nullptr;
   if (!r->temporary_path.empty()) unlink(r->temporary_path.c_str());
   errno = reason;

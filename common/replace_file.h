@@ -3,6 +3,8 @@
 // cut-off file under that name. A symlink is followed: the temporary file goes beside its
 // target. An existing name that is not a regular file (a device such as /dev/null, a FIFO) is
 // written in place, never replaced. Failures are reported by the result, the reason in errno.
+// A program that ends through exit (an error report, a failed allocation, any other way) while a
+// replacement is open removes its temporary file then.
 //   open_replacement     starts the writing of path; false when it cannot be started
 //   commit_replacement   checks the writes, flushes, closes and renames into place; false when
 //                        any of it failed, the temporary file then removed

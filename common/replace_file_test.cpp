@@ -20,14 +20,6 @@ class ReplaceFileTest : public testing::Test {
  protected:
   void SetUp() override { directory = make_temp_dir(); }
   void TearDown() override { std::filesystem::remove_all(directory); }
-  // The names in a folder, so that a test sees every file left behind.
-  static std::set<std::string> names_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
   std::string directory;
 };
 
@@ -171,4 +163,25 @@ TEST_F(ReplaceFileTest, FailedWriteRemovesTheTemporaryFile) {
   EXPECT_EXIT(exit(write_past_size_limit(path)), testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(names_in(directory), std::set<std::string>{"picture.svg"});
+}
+
+// An error report ends the program through exit while a file is half written.
+int exit_while_writing(const std::string& path) {
+  replacement r;
+  if (!open_replacement(path.c_str(), &r)) return 2;
+  fputs("half", r.file);
+  exit(1);
+}
+
+TEST_F(ReplaceFileTest, ExitRemovesTheTemporaryFilesOfItsOwnProcess) {
+  std::string path = directory + "/map.ps";
+  write_file(path, "old");
+  replacement parents;
+  ASSERT_TRUE(open_replacement((directory + "/parents.ps").c_str(), &parents));
+  EXPECT_EXIT(exit_while_writing(path), testing::ExitedWithCode(1), "");
+  EXPECT_EQ(read_file(path), "old");
+  // The forked child ended, and with it only its own temporary file went.
+  EXPECT_EQ(names_in(directory).size(), 2u);
+  abandon_replacement(&parents);
+  EXPECT_EQ(names_in(directory), std::set<std::string>{"map.ps"});
 }

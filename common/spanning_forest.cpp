@@ -7,6 +7,7 @@
 
 #include "common/allocation.h"
 #include "common/growing_list.h"
+#include "common/output_file.h"
 #include "common/vector_block.h"
 
 namespace {
@@ -110,8 +111,8 @@ void join(prim_state& s, int slot, forest_edge by, forest_trace* trace, int posi
   }
   remove_slot(s, slot);
   if (progress) {
-    fputc('.', progress);
-    fflush(progress);
+    write_text(progress, ".");
+    flush_output(progress);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/diagnostics.h"
 #include "common/numbers.h"
+#include "common/output_file.h"
 
 void note_value(value_scale& scale, float v) {
   if (v > scale.data_max) scale.data_max = v;
@@ -41,11 +42,11 @@ float scale_value(const value_scale& scale, double v) {
 
 void report_scaling(const value_scale& scale) {
   if (scale.data_min < scale.lower) {
-    fprintf(stderr, "Scaling: [%f, %f] -> 0\n", scale.data_min, scale.lower);
+    write_format(stderr, "Scaling: [%f, %f] -> 0\n", scale.data_min, scale.lower);
   }
-  fprintf(stderr, "Scaling: [%f, %f] -> [0, 1]\n", scale.lower, scale.upper);
+  write_format(stderr, "Scaling: [%f, %f] -> [0, 1]\n", scale.lower, scale.upper);
   if (scale.upper < scale.data_max) {
-    fprintf(stderr, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
+    write_format(stderr, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
   }
 }
 

@@ -107,9 +107,10 @@ bool should_log_epoch(int epoch, int epochs, bool grew) {
   return epoch == 1 || epochs < 10 || epoch % (epochs / 10) == 0 || epoch == epochs || grew;
 }
 
+// Flushed line by line, so that the log is complete up to its last line however the run ends.
 static void write_log(const mapgen_state& state, const char* text) {
-  fputs(text, state.log);
-  fflush(state.log);
+  write_text(state.log, text);
+  flush_output(state.log);
 }
 
 static void run_epochs(mapgen_state& state) {
@@ -125,8 +126,8 @@ static void run_epochs(mapgen_state& state) {
       write_log(state, line);
     }
     if (state.verbose) {
-      printf(" epoch: %i  map: %ix%i  alfa: %f\r", epoch, size, size, rate);
-      fflush(stdout);
+      write_format(stdout, " epoch: %i  map: %ix%i  alfa: %f\r", epoch, size, size, rate);
+      flush_output(stdout);
     }
     shuffle_vectors(state.table);
     train_epoch(state.map, state.table, rate, state.searcher, report_no_winner);
@@ -154,13 +155,14 @@ int run_mapgen(int argc, char** argv) {
            state.final_size, state.final_size, state.table.length, state.table.count, state.epochs);
   write_log(state, header);
   if (state.verbose) {
-    fputs(header, stdout);
-    fflush(stdout);
+    write_text(stdout, header);
+    flush_output(stdout);
   }
   run_epochs(state);
-  if (state.verbose) fputs("\a\n", stdout);
+  if (state.verbose) write_text(stdout, "\a\n");
   int status = run_output_stage(state);
-  fclose(state.log);
+  close_output_file(state.log);
+  close_standard_output();
   stop_team(state.team);
   return status;
 }

@@ -1,7 +1,9 @@
 // Runs the built mapgen on small vector files with a fixed seed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ struct run {
   std::string file(const std::string& extension) const {
     return read_file(dir + "/out" + extension);
   }
+  bool has(const std::string& extension) const { return file_exists(dir + "/out" + extension); }
 };
 
 // mapgen in a fresh directory on the given vector file text, output base name "out".
@@ -154,8 +157,9 @@ TEST(MapgenRun, LargeMapWorks) {
   expect_renders(r);
 }
 
-// A failing step of the output stage leaves the files before it complete.
-TEST(MapgenRun, OutputErrorKeepsWhatWasWritten) {
+// A failing step of the output stage leaves the files finished before it, complete, and no
+// part of the others.
+TEST(MapgenRun, OutputErrorLeavesOnlyCompleteFiles) {
   run r;
   r.dir = make_temp_dir();
   write_file(r.dir + "/in.vec", identical);
@@ -169,10 +173,10 @@ TEST(MapgenRun, OutputErrorKeepsWhatWasWritten) {
   EXPECT_EQ(r.result.err, "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden\n\n");
   EXPECT_EQ(lines_of(r.file(".map")).size(), 5u + 4 * 3);
   EXPECT_EQ(lines_of(r.file(".dif")).size(), 7u);
-  std::string ps = r.file(".ps");
-  EXPECT_EQ(ps.substr(ps.size() - 11), "0.000000 r\n");  // the last border line
   EXPECT_NE(r.file(".log").find("Badness: 0.000000\nWorst:   0.000000 ("), std::string::npos);
-  expect_renders(r);
+  EXPECT_EQ(names_in(r.dir),
+            (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map", "out.spn"}));
+  std::filesystem::remove_all(r.dir);
 }
 
 struct error_case {
@@ -264,9 +268,9 @@ TEST(MapgenErrors, OverflowingDistances) {
   EXPECT_EQ(
       tree.result.err,
       "\nError mapgen: Distances between the vectors of \"in.vec\" overflow a 32-bit float\n\n");
-  EXPECT_EQ(tree.file(".spn"), "");
-  EXPECT_EQ(tree.file(".ps").find("\n{\n"), std::string::npos);
-  expect_renders(tree);
+  EXPECT_FALSE(tree.has(".spn"));
+  EXPECT_FALSE(tree.has(".ps"));
+  EXPECT_TRUE(tree.has(".dif"));
 }
 
 }  // namespace

@@ -21,15 +21,15 @@ float neighbour_difference(const som_map& map, int x1, int y1, int x2, int y2, f
 }
 
 void write_map_file(const som_map& map, const char* name) {
-  FILE* file = create_output_file(name);
-  fprintf(file, "# Mapsize\n\t%i\n# Vectorlength\n\t%i\n# Mapvectors\n", map.size, map.length);
+  FILE* file = create_complete_file(name);
+  write_format(file, "# Mapsize\n\t%i\n# Vectorlength\n\t%i\n# Mapvectors\n", map.size, map.length);
   for (int x = 1; x <= map.size; ++x) {
     for (int y = 1; y <= map.size; ++y) {
-      fprintf(file, "# X: %i  Y: %i\n", x, y);
-      for (int k = 0; k < map.length; ++k) fprintf(file, "\t%f\n", cell_value(map, x, y, k));
+      write_format(file, "# X: %i  Y: %i\n", x, y);
+      for (int k = 0; k < map.length; ++k) write_format(file, "\t%f\n", cell_value(map, x, y, k));
     }
   }
-  fclose(file);
+  close_output_file(file);
 }
 
 static void add_difference(FILE* file, const som_map& map, int x, int y, char border,
@@ -37,14 +37,14 @@ static void add_difference(FILE* file, const som_map& map, int x, int y, char bo
   int x2 = border == 'r' ? x + 1 : x;
   int y2 = border == 'u' ? y + 1 : y;
   float value = neighbour_difference(map, x, y, x2, y2, cells, cells + map.length);
-  fprintf(file, "%f\t# %i,%i - %i,%i\n", value, x, y, x2, y2);
+  write_format(file, "%f\t# %i,%i - %i,%i\n", value, x, y, x2, y2);
   list[count++] = difference_entry{value, x, y, border};
 }
 
 size_t write_difference_file(const som_map& map, const char* name, difference_entry* list) {
-  FILE* file = create_output_file(name);
+  FILE* file = create_complete_file(name);
   int n = map.size;
-  fprintf(file, "# Mapsize\n%i\n# Differences\n", n);
+  write_format(file, "# Mapsize\n%i\n# Differences\n", n);
   size_t count = 0;
   std::vector<float> cells(2 * static_cast<size_t>(map.length));
   for (int y = 1; y <= n; ++y) {
@@ -53,6 +53,6 @@ size_t write_difference_file(const som_map& map, const char* name, difference_en
   for (int x = 1; x <= n; ++x) {
     for (int y = 1; y < n; ++y) add_difference(file, map, x, y, 'u', list, count, cells.data());
   }
-  fclose(file);
+  close_output_file(file);
   return count;
 }

@@ -21,18 +21,18 @@ static std::string file_name(const mapgen_state& state, const char* extension) {
 
 // A line for the log, and for the screen when verbose.
 static void report_line(const mapgen_state& state, const char* text) {
-  fputs(text, state.log);
-  fflush(state.log);
+  write_text(state.log, text);
+  flush_output(state.log);
   if (state.verbose) {
-    fputs(text, stdout);
-    fflush(stdout);
+    write_text(stdout, text);
+    flush_output(stdout);
   }
 }
 
 static void screen_text(const mapgen_state& state, const char* text) {
   if (!state.verbose) return;
-  fputs(text, stdout);
-  fflush(stdout);
+  write_text(stdout, text);
+  flush_output(stdout);
 }
 
 // Every vector's winning cell by the rooted distance, and the badness report.
@@ -81,8 +81,8 @@ static void write_link(void* context, const tree_link& link) {
   const link_output& out = *static_cast<const link_output*>(context);
   const vector_entry& first = out.entries[link.first];
   const vector_entry& second = out.entries[link.second];
-  fprintf(out.spn, "%i %i %i %i %f\n", first.cell_x, first.cell_y, second.cell_x, second.cell_y,
-          link.length);
+  write_format(out.spn, "%i %i %i %i %f\n", first.cell_x, first.cell_y, second.cell_x,
+               second.cell_y, link.length);
   write_ps_link(out.ps, first.cell_x, first.cell_y, second.cell_x, second.cell_y, link.length);
   screen_text(*out.state, ".");
 }
@@ -90,7 +90,7 @@ static void write_link(void* context, const tree_link& link) {
 static void write_tree(mapgen_state& state, FILE* ps) {
   screen_text(state, "Creating minimal spanning tree");
   std::string name = file_name(state, ".spn");
-  FILE* spn = create_output_file(name.c_str());
+  FILE* spn = create_complete_file(name.c_str());
   int count = state.table.count;
   size_t n = static_cast<size_t>(count);
   std::vector<const float*> values(n);
@@ -106,22 +106,22 @@ static void write_tree(mapgen_state& state, FILE* ps) {
   if (!plan.complete) {
     error_exit("Distances between the vectors of \"%s\" overflow a 32-bit float", state.input_name);
   }
-  fputs("{\n", ps);
+  write_text(ps, "{\n");
   link_output out{&state, spn, ps, state.table.entries};
   write_links(input, plan, state.team, link_sink{write_link, &out});
   write_ps_link_end(ps, plan.last_merge);
-  fclose(spn);
+  close_output_file(spn);
   screen_text(state, "\n");
 }
 
 static int write_positions(mapgen_state& state, FILE* ps) {
   std::string name = file_name(state, ".top");
-  FILE* top = create_output_file(name.c_str());
-  fprintf(top, "# Mapsize\n%i\n# Positions\n", state.map.size);
+  FILE* top = create_complete_file(name.c_str());
+  write_format(top, "# Mapsize\n%i\n# Positions\n", state.map.size);
   int status = 0;
   for (int k = 0; k < state.table.count; ++k) {
     const vector_entry& entry = state.table.entries[k];
-    fprintf(top, "%8i%8i\t%s\n", entry.cell_x, entry.cell_y, entry.label);
+    write_format(top, "%8i%8i\t%s\n", entry.cell_x, entry.cell_y, entry.label);
     write_ps_label(ps, entry.cell_x, entry.cell_y, entry.label);
     if (k > 0) {
       const vector_entry& previous = state.table.entries[k - 1];
@@ -132,7 +132,7 @@ static int write_positions(mapgen_state& state, FILE* ps) {
       }
     }
   }
-  fclose(top);
+  close_output_file(top);
   return status;
 }
 
@@ -144,7 +144,7 @@ int run_output_stage(mapgen_state& state) {
   float largest = state.differences[count - 1].value;
 
   std::string ps_name = file_name(state, ".ps");
-  FILE* ps = create_output_file(ps_name.c_str());
+  FILE* ps = create_complete_file(ps_name.c_str());
   write_ps_header(ps, state.map.size, program_name, state.input_name, 0.7 * largest);
 
   place_vectors(state);
@@ -153,6 +153,6 @@ int run_output_stage(mapgen_state& state) {
   write_tree(state, ps);
   int status = write_positions(state, ps);
   write_ps_end(ps, state.map.size);
-  fclose(ps);
+  close_output_file(ps);
   return status;
 }

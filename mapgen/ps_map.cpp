@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/output_file.h"
 #include "common/ps_text.h"
 
 // The prolog up to the grey divisor of `col`, and from there to its end.
@@ -153,37 +154,37 @@ std::string ps_number(double value) {
 void write_ps_header(FILE* file, int map_size, const char* program, const char* input_name,
                      double grey_divisor) {
   int corner = 30 * map_size + 100;
-  fprintf(file, "%c!PS\n", '%');
-  fprintf(file, "%c%cBoundingBox: 100 100 %i %i\n", '%', '%', corner, corner);
-  fprintf(file, "%c%cCreator: %s, part of the vector tools\n", '%', '%',
-          ps_comment_text(program).c_str());
-  fprintf(file, "%c%cTitle: %s\n", '%', '%', ps_comment_text(input_name).c_str());
-  fprintf(file, "%c%cEndComments\n", '%', '%');
-  fputs("\n", file);
-  fputs(prolog_head, file);
-  fputs(ps_number(grey_divisor).c_str(), file);
-  fputs(prolog_tail, file);
-  fputs("\n", file);
+  write_format(file, "%c!PS\n", '%');
+  write_format(file, "%c%cBoundingBox: 100 100 %i %i\n", '%', '%', corner, corner);
+  write_format(file, "%c%cCreator: %s, part of the vector tools\n", '%', '%',
+               ps_comment_text(program).c_str());
+  write_format(file, "%c%cTitle: %s\n", '%', '%', ps_comment_text(input_name).c_str());
+  write_format(file, "%c%cEndComments\n", '%', '%');
+  write_text(file, "\n");
+  write_text(file, prolog_head);
+  write_text(file, ps_number(grey_divisor).c_str());
+  write_text(file, prolog_tail);
+  write_text(file, "\n");
 }
 
 void write_ps_borders(FILE* file, const difference_entry* list, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    fprintf(file, "%i %i %f %c\n", list[i].x, list[i].y, list[i].value, list[i].border);
+    write_format(file, "%i %i %f %c\n", list[i].x, list[i].y, list[i].value, list[i].border);
   }
 }
 
 void write_ps_link(FILE* file, int x1, int y1, int x2, int y2, float length) {
-  fprintf(file, "%i %i %i %i %f l\n", x1, y1, x2, y2, length);
+  write_format(file, "%i %i %i %i %f l\n", x1, y1, x2, y2, length);
 }
 
 void write_ps_link_end(FILE* file, float last_merge) {
-  fprintf(file, "}\n/linkmax %s def\nexec\n", ps_number(last_merge).c_str());
+  write_format(file, "}\n/linkmax %s def\nexec\n", ps_number(last_merge).c_str());
 }
 
 void write_ps_label(FILE* file, int x, int y, const char* label) {
-  fprintf(file, "%i %i (%s) n\n", x, y, escape_ps_label(label).c_str());
+  write_format(file, "%i %i (%s) n\n", x, y, escape_ps_label(label).c_str());
 }
 
 void write_ps_end(FILE* file, int map_size) {
-  fprintf(file, "\n%i box\nshowpage\n", map_size);
+  write_format(file, "\n%i box\nshowpage\n", map_size);
 }

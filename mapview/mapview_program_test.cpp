@@ -456,7 +456,7 @@ TEST(MapviewSvg, SvgThatCannotBeWrittenOrIsNotNamedIsReported) {
   program_result r = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "\nError MAPVIEW: Graphics I/O error: the picture cannot be written to " +
-                       unwritable + "\n\n");
+                       unwritable + ": No such file or directory\n\n");
   EXPECT_FALSE(file_exists(unwritable));
   call.env = {"BGI_SVG=", "-BGI_PNG", "-BGI"};
   r = run_program(PROGRAM_PATH, call);

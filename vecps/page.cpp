@@ -6,6 +6,7 @@
 
 #include "common/diagnostics.h"
 #include "common/numbers.h"
+#include "common/output_file.h"
 #include "common/ps_text.h"
 
 static constexpr size_t page_buffer_size = 1 << 20;
@@ -13,10 +14,13 @@ static char page_buffer[page_buffer_size];
 static size_t page_used = 0;
 static std::string label_text;  // "(escaped label) l\n\n", its storage kept between vectors
 
+static void write_out(const char* text, size_t length) {
+  fwrite(text, 1, length, stdout);
+  check_output(stdout);
+}
+
 static void flush_page_buffer() {
-  if (page_used > 0 && fwrite(page_buffer, 1, page_used, stdout) != page_used) {
-    error_exit("Write error on the standard output");
-  }
+  if (page_used > 0) write_out(page_buffer, page_used);
   page_used = 0;
 }
 
@@ -28,7 +32,7 @@ static bool make_room(size_t size) {
 
 static void put_text(const char* text, size_t length) {
   if (!make_room(length)) {
-    if (fwrite(text, 1, length, stdout) != length) error_exit("Write error on the standard output");
+    write_out(text, length);
     return;
   }
   memcpy(page_buffer + page_used, text, length);
@@ -160,5 +164,5 @@ void end_vector() {
 void write_page_end() {
   put_text(page_end, sizeof page_end - 1);
   flush_page_buffer();
-  if (fflush(stdout) != 0 || ferror(stdout)) error_exit("Write error on the standard output");
+  flush_output(stdout);
 }

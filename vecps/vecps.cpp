@@ -6,6 +6,7 @@
 #include "common/help.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
+#include "common/output_file.h"
 #include "vecps/command_line.h"
 #include "vecps/measure.h"
 #include "vecps/page.h"
@@ -21,7 +22,7 @@ static const char vecps_usage[] =
 
 // The second pass. The first pass found every value line there and a number, so no report
 // can interrupt the page (unless the file is changed while it is read).
-static void write_vectors(line_reader& reader, int length, const value_scale& scale) {
+void write_vectors(line_reader& reader, int length, const value_scale& scale) {
   while (read_data_line(reader, false)) {
     start_vector(reader.line);
     for (int k = 0; k < length; ++k) {
@@ -52,5 +53,6 @@ int run_vecps(int argc, char** argv) {
   write_vectors(reader, measure.length, options.scale);
   write_page_end();
   close_data_file(reader);
+  close_standard_output();
   return 0;
 }

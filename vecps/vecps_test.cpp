@@ -419,7 +419,7 @@ TEST_F(Vecps, WriteErrorIsReported) {
   program_result r = run_program("/bin/sh", call);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Scaling: [-1.000000, 2.000000] -> [0, 1]\n" +
-                       error_report("Write error on the standard output"));
+                       error_report("Write error on the standard output: No space left on device"));
 }
 
 TEST_F(Vecps, PipeIsRefusedBeforeThePage) {

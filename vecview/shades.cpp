@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cstring>
 
+#include "common/output_file.h"
+
 int level_of(float s, int first, int last) {
   int level = first + static_cast<int>(static_cast<double>(last - first + 1) * s);
   return level < last ? level : last;
@@ -49,10 +51,10 @@ const char* unicode_of(char shade) {
 }  // namespace
 
 void write_shade_cell(FILE* out, int level, bool unicode) {
-  putc('|', out);
+  write_text(out, "|");
   if (!unicode) {
-    fputs(shade_steps[level], out);
+    write_text(out, shade_steps[level]);
     return;
   }
-  for (int i = 0; i < 3; ++i) fputs(unicode_of(shade_steps[level][i]), out);
+  for (int i = 0; i < 3; ++i) write_text(out, unicode_of(shade_steps[level][i]));
 }

@@ -8,6 +8,7 @@
 #include "common/graphics_screen.h"
 #include "common/help.h"
 #include "common/line_reader.h"
+#include "common/output_file.h"
 #include "vecview/command_line.h"
 #include "vecview/measure.h"
 #include "vecview/screen_grid.h"
@@ -58,7 +59,7 @@ static void show_vectors(const viewer_options& options, unsigned long length,
       }
     }
     if (options.text_mode) {
-      printf("| %s\n", label.c_str());
+      write_format(stdout, "| %s\n", label.c_str());
     } else {
       draw_label(x, y, layout, label);
       y += layout.cell_height;
@@ -83,7 +84,7 @@ int run_vecview(int argc, char** argv) {
   grid_layout layout;
   if (!options.text_mode) layout = open_screen(measure, options.file_name);
   show_vectors(options, measure.length, layout);
-  if (fflush(stdout) != 0 || ferror(stdout)) error_exit("Write error on the standard output");
+  close_standard_output();
   if (graphics_open) {
     wait_for_key();
     close_graphics_screen();

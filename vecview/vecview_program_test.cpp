@@ -419,7 +419,7 @@ TEST_F(VecviewTest, PictureThatCannotBeWrittenIsReported) {
   program_result result = run({"-i", "data.vec"}, {"BGI_PNG=" + directory + "/none/p.png"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, report("Graphics I/O error: the picture cannot be written to " + directory +
-                               "/none/p.png"));
+                               "/none/p.png: No such file or directory"));
 }
 
 TEST_F(VecviewTest, TextThatCannotBeWrittenIsReported) {
@@ -430,7 +430,7 @@ TEST_F(VecviewTest, TextThatCannotBeWrittenIsReported) {
   call.argv0 = "sh";
   program_result result = run_program("/bin/sh", call);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, report("Write error on the standard output"));
+  EXPECT_EQ(result.err, report("Write error on the standard output: No space left on device"));
 }
 
 TEST_F(VecviewTest, SecondReadingOfAPipeIsReported) {

@@ -5,9 +5,11 @@
 //                      the program is killed after timeout_seconds
 //   make_temp_dir      a fresh directory below the temporary directory ($TMPDIR or /tmp),
 //                      removed with all it holds when the test process ends
+//   names_in           the names in a folder, so that a test sees every file left behind
 //   render_postscript  "" when gs renders the file without error, else gs's messages
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,4 +35,5 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 bool file_exists(const std::string& path);
 std::string make_temp_dir();
+std::set<std::string> names_in(const std::string& folder);
 std::string render_postscript(const std::string& path);

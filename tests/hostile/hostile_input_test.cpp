@@ -1,0 +1,390 @@
+// Every program against hostile input and failing outputs, one row a case: what the folder
+// holds before the run, the command line, and what must come of it: the exit status, the first
+// line of the error report ("" for none) and every name left in the folder. A row that ends
+// well and writes PostScript has its page rendered too.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/memory_limit.h"
+#include "tests/support/run_program.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// What stands in the folder before the run.
+enum class kind { file, folder, link };
+
+struct entry {
+  std::string name;
+  kind type;
+  std::string text;  // a file's contents, a link's target
+};
+
+entry file(const std::string& name, const std::string& text) {
+  return {name, kind::file, text};
+}
+entry folder(const std::string& name) {
+  return {name, kind::folder, ""};
+}
+entry link_to(const std::string& name, const std::string& target) {
+  return {name, kind::link, target};
+}
+
+enum class program { mapgen, mapview, clusterview, vecview, vecps };
+
+struct hostile_case {
+  const char* what;
+  program run;
+  std::vector<entry> before;
+  std::vector<std::string> args;
+  int status;
+  std::string report;  // first line of the error report, "" for none
+  std::set<std::string> after;
+  std::string redirect = "";  // shell redirections, as "> /dev/full"
+  long memory_limit = 0;      // kilobytes of address space, 0 for none
+  std::string page = "";      // a PostScript file to render ("stdout" for the standard output)
+
+  hostile_case through(const std::string& redirections) const {
+    hostile_case c = *this;
+    c.redirect = redirections;
+    return c;
+  }
+  hostile_case limited_to(long kilobytes) const {
+    hostile_case c = *this;
+    c.memory_limit = kilobytes;
+    return c;
+  }
+  hostile_case rendering(const std::string& name) const {
+    hostile_case c = *this;
+    c.page = name;
+    return c;
+  }
+};
+
+hostile_case row(const char* what, program run, std::vector<entry> before,
+                 std::vector<std::string> args, int status, std::string report,
+                 std::set<std::string> after) {
+  return {
+      what, run, std::move(before), std::move(args), status, std::move(report), std::move(after)};
+}
+
+const char* path_of(program p) {
+  switch (p) {
+    case program::mapgen:
+      return MAPGEN_PATH;
+    case program::mapview:
+      return MAPVIEW_PATH;
+    case program::clusterview:
+      return CLUSTERVIEW_PATH;
+    case program::vecview:
+      return VECVIEW_PATH;
+    case program::vecps:
+      return VECPS_PATH;
+  }
+  return "";
+}
+
+std::string quoted(const std::string& word) {
+  std::string result = "'";
+  for (char c : word) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
+void make_entries(const std::string& dir, const std::vector<entry>& entries) {
+  for (const entry& e : entries) {
+    std::string path = dir + "/" + e.name;
+    if (e.type == kind::file) write_file(path, e.text);
+    if (e.type == kind::folder) std::filesystem::create_directory(path);
+    if (e.type == kind::link) std::filesystem::create_symlink(e.text, path);
+  }
+}
+
+// The first line of the first error report on the standard error stream.
+std::string first_report_line(const std::string& err) {
+  size_t start = err.find("Error ");
+  if (start == std::string::npos) return "";
+  return err.substr(start, err.find('\n', start) - start);
+}
+
+void check(const hostile_case& c) {
+  SCOPED_TRACE(c.what);
+  if (c.memory_limit && !memory_limits_work()) return;
+  std::string dir = make_temp_dir();
+  make_entries(dir, c.before);
+  std::string command = c.memory_limit ? "ulimit -v " + std::to_string(c.memory_limit) + "; " : "";
+  command += "exec " + quoted(path_of(c.run));
+  for (const std::string& arg : c.args) command += " " + quoted(arg);
+  command += " " + c.redirect;
+  program_call call;
+  call.args = {"-c", command};
+  call.directory = dir;
+  // The screen programs draw in memory and write their picture to pic.png.
+  call.env = {"BGI_PNG=pic.png", "-BGI_ADAPTER", "MAPGEN_SEED=5"};
+  call.timeout_seconds = 60;
+  program_result result = run_program("/bin/sh", call);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, c.status) << result.err;
+  EXPECT_EQ(first_report_line(result.err), c.report) << result.err;
+  EXPECT_EQ(names_in(dir), c.after);
+  if (c.page == "stdout") {
+    write_file(dir + "/page.ps", result.out);
+    EXPECT_EQ(render_postscript(dir + "/page.ps"), "");
+  } else if (!c.page.empty()) {
+    EXPECT_EQ(render_postscript(dir + "/" + c.page), "");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+const std::string good = "2\na\n1\n2\nb\n3\n4\n";
+const std::string full = ": No space left on device";
+// Names that no report of the programs may garble and no page may break on.
+const std::string special_labels = "2\n(a)\\%{\n1\n2\n\xff\xfe\x80\n3\n4\nx\0y\n5\n6\n"s;
+// A map of size 2 as mapgen writes it, and the positions of two vectors on it.
+const std::string dif = "# Mapsize\n2\n# Differences\n0.5\t# 1,1 - 2,1\n1\n0.25\n0\n";
+const std::string spn = "1 1 2 2 1.500000\n";
+const std::string top = "# Mapsize\n2\n# Positions\n       1       1\ta\n       2       2\tb\n";
+
+}  // namespace
+
+using set = std::set<std::string>;
+const std::vector<std::string> mapgen_args = {"-q", "-i", "in.vec", "-o", "out"};
+const set mapgen_files = {"in.vec",  "out.log", "out.map", "out.dif",
+                          "out.spn", "out.top", "out.ps"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::string& input) {
+  args[2] = input;
+  return args;
+}
+
+TEST(HostileInput, Mapgen) {
+  const auto m = program::mapgen;
+  const std::string e = "Error mapgen: ";
+  const hostile_case cases[] = {
+      row("a folder as input", m, {folder("in.vec")}, mapgen_args, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("an empty file", m, {file("in.vec", "")}, mapgen_args, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("comments only", m, {file("in.vec", "# a\n\n  # b\n")}, mapgen_args, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("a negative vector length", m, {file("in.vec", "-3\na\n1\n")}, mapgen_args, 1,
+          e + "file \"in.vec\", line 1", {"in.vec"}),
+      row("a huge vector length", m, {file("in.vec", "99999999999\na\n1\n")}, mapgen_args, 1,
+          e + "Out of memory", {"in.vec"})
+          .limited_to(500000),
+      row("nan", m, {file("in.vec", "1\na\nnan\n")}, mapgen_args, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("1e39", m, {file("in.vec", "1\na\n1e39\n")}, mapgen_args, 1,
+          e + "file \"in.vec\", line 3", {"in.vec"}),
+      row("a file that ends inside a vector", m, {file("in.vec", "2\na\n1\n")}, mapgen_args, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("NUL bytes, invalid UTF-8 and PostScript specials in labels", m,
+          {file("in.vec", special_labels)}, mapgen_args, 0, "", mapgen_files)
+          .rendering("out.ps"),
+      row("CR LF line ends", m, {file("in.vec", "2\r\na\r\n1\r\n2\r\nb\r\n3\r\n4\r\n")},
+          mapgen_args, 0, "", mapgen_files)
+          .rendering("out.ps"),
+      row("a file name with PostScript specials and a line break", m, {file("in(\n)\\.vec", good)},
+          with(mapgen_args, "in(\n)\\.vec"), 0, "",
+          {"in(\n)\\.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top", "out.ps"})
+          .rendering("out.ps"),
+      row("an output folder that is not there", m, {file("in.vec", good)},
+          {"-q", "-i", "in.vec", "-o", "none/out"}, 1,
+          e + "Bestand \"none/out.log\" kan niet geopend worden", {"in.vec"}),
+      row("a folder in the way of the positions file", m, {file("in.vec", good), folder("out.top")},
+          mapgen_args, 1, e + "Bestand \"out.top\" kan niet geopend worden",
+          {"in.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top"}),
+      row("the log on a full device", m, {file("in.vec", good), link_to("out.log", "/dev/full")},
+          mapgen_args, 1, e + "Write error on \"out.log\"" + full, {"in.vec", "out.log"}),
+      row("the map file on a full device", m,
+          {file("in.vec", good), link_to("out.map", "/dev/full")}, mapgen_args, 1,
+          e + "Write error on \"out.map\"" + full, {"in.vec", "out.log", "out.map"}),
+      row("the PostScript map on a full device", m,
+          {file("in.vec", good), link_to("out.ps", "/dev/full")}, mapgen_args, 1,
+          e + "Write error on \"out.ps\"" + full,
+          {"in.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top", "out.ps"}),
+      row("the screen lines on a full device", m, {file("in.vec", good)},
+          {"-i", "in.vec", "-o", "out"}, 1, e + "Write error on the standard output" + full,
+          {"in.vec", "out.log"})
+          .through("> /dev/full"),
+      row("an earlier run's page stays whole when the run fails after the map", m,
+          {file("in.vec", "1\nzero\n0\nfar\n2e19\n"), file("out.ps", "%!PS\nshowpage\n")},
+          {"-q", "-i", "in.vec", "-o", "out", "-e", "0"}, 1,
+          e + "Distances between the vectors of \"in.vec\" overflow a 32-bit float",
+          {"in.vec", "out.log", "out.map", "out.dif", "out.ps"})
+          .rendering("out.ps"),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
+
+const set map_files = {"m.DIF", "m.SPN", "m.TOP"};
+
+TEST(HostileInput, Mapview) {
+  const auto v = program::mapview;
+  const std::string e = "Error MAPVIEW: ";
+  const std::vector<std::string> base = {"m"};
+  const hostile_case cases[] = {
+      row("no files at all", v, {}, base, 1, e + "Bestand \"m.DIF\" niet gevonden", {}),
+      row("a folder as the difference file", v, {folder("m.DIF")}, base, 1,
+          e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
+      row("an empty difference file", v, {file("m.DIF", "")}, base, 1,
+          e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
+      row("a truncated difference file", v, {file("m.DIF", dif.substr(0, dif.size() - 4))}, base, 1,
+          e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
+      row("a negative map size", v, {file("m.DIF", "-2\n")}, base, 1,
+          e + "Illegal mapsize in \"m.DIF\"", {"m.DIF"}),
+      row("a huge map size", v, {file("m.DIF", "99999999999\n")}, base, 1,
+          e + "Mapsize 2147483647 in \"m.DIF\" too large for the screen", {"m.DIF"}),
+      row("nan as a difference", v, {file("m.DIF", "2\nnan\n1\n1\n1\n")}, base, 1,
+          e + "Illegal difference in \"m.DIF\" on line 2", {"m.DIF"}),
+      row("1e39 as a difference", v, {file("m.DIF", "2\n1\n1e39\n1\n1\n")}, base, 1,
+          e + "Illegal difference in \"m.DIF\" on line 3", {"m.DIF"}),
+      row("a link line without its numbers", v,
+          {file("m.DIF", dif), file("m.SPN", "1 1 2\n"), file("m.TOP", top)}, base, 1,
+          e + "Illegal link in \"m.SPN\" on line 1", map_files),
+      row("positions of another map size", v,
+          {file("m.DIF", dif), file("m.SPN", spn), file("m.TOP", "# Mapsize\n3\n")}, base, 1,
+          e + "Wrong mapsize in \"m.TOP\"", map_files),
+      row("a position that is no number", v,
+          {file("m.DIF", dif), file("m.SPN", spn), file("m.TOP", "2\nnan 1 a\n")}, base, 1,
+          e + "Illegal position in \"m.TOP\" on line 2", map_files),
+      row("NUL bytes and invalid UTF-8 in labels, CR LF line ends", v,
+          {file("m.DIF", dif), file("m.SPN", spn),
+           file("m.TOP", "# Mapsize\r\n2\r\n1 1 a\0b\r\n2 2 \xff\xfe(\r\n"s)},
+          base, 0, "", {"m.DIF", "m.SPN", "m.TOP", "pic.png"}),
+      row("the picture on a full device", v,
+          {file("m.DIF", dif), file("m.TOP", top), link_to("pic.png", "/dev/full")}, {"m"}, 1,
+          e + "Graphics I/O error: the picture cannot be written to pic.png" + full,
+          {"m.DIF", "m.TOP", "pic.png"}),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
+
+TEST(HostileInput, Clusterview) {
+  const auto k = program::clusterview;
+  const std::string e = "Error clusterv: ";
+  const std::vector<std::string> in = {"in.vec"};
+  const set pictured = {"in.vec", "pic.png"};
+  const hostile_case cases[] = {
+      row("a folder as input", k, {folder("in.vec")}, in, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("an empty file", k, {file("in.vec", "")}, in, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("comments only", k, {file("in.vec", "# only\n")}, in, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("a negative vector length", k, {file("in.vec", "-1\n")}, in, 1,
+          e + "file \"in.vec\", line 1", {"in.vec"}),
+      row("a huge vector length", k, {file("in.vec", "99999999999\na\n1\n")}, in, 1,
+          e + "Out of memory", {"in.vec"})
+          .limited_to(500000),
+      row("nan", k, {file("in.vec", "1\na\nnan\n")}, in, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("1e39", k, {file("in.vec", "1\na\n-1e39\n")}, in, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("vectors too far apart", k, {file("in.vec", "1\na\n3e38\nb\n-3e38\n")}, in, 1,
+          e + "file \"in.vec\"", {"in.vec"}),
+      row("NUL bytes, invalid UTF-8 and PostScript specials in labels", k,
+          {file("in.vec", special_labels)}, in, 0, "", pictured),
+      row("CR LF line ends", k, {file("in.vec", "1\r\na\r\n1\r\nb\r\n2\r\n")}, in, 0, "", pictured),
+      row("the progress text on a full device", k, {file("in.vec", good)}, in, 1,
+          e + "Write error on the standard output" + full, {"in.vec"})
+          .through("> /dev/full"),
+      row("the picture on a full device", k,
+          {file("in.vec", good), link_to("pic.png", "/dev/full")}, in, 1,
+          e + "Graphics I/O error: the picture cannot be written to pic.png" + full, pictured),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
+
+TEST(HostileInput, Vecview) {
+  const auto v = program::vecview;
+  const std::string e = "Error VECVIEW: ";
+  const std::vector<std::string> text = {"-t", "-i", "in.vec"};
+  const std::vector<std::string> screen = {"-i", "in.vec"};
+  const hostile_case cases[] = {
+      row("a folder as input", v, {folder("in.vec")}, text, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("an empty file", v, {file("in.vec", "")}, text, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("comments only", v, {file("in.vec", "# only\n")}, text, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("a negative vector length", v, {file("in.vec", "-1\na\n1\n")}, text, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("a huge vector length", v, {file("in.vec", "99999999999999999999999\na\n1\n")}, text, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("nan", v, {file("in.vec", "1\na\nnan\n")}, text, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("1e39", v, {file("in.vec", "1\na\n1e39\n")}, text, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("NUL bytes, invalid UTF-8 and PostScript specials in labels", v,
+          {file("in.vec", special_labels)}, text, 0, "", {"in.vec"}),
+      row("the same on the screen", v, {file("in.vec", special_labels)}, screen, 0, "",
+          {"in.vec", "pic.png"}),
+      row("CR LF line ends", v, {file("in.vec", "1\r\na\r\n1\r\n")}, text, 0, "", {"in.vec"}),
+      row("the text lines on a full device", v, {file("in.vec", good)}, text, 1,
+          e + "Write error on the standard output" + full, {"in.vec"})
+          .through("> /dev/full"),
+      row("the text lines through a link to a full device", v,
+          {file("in.vec", good), link_to("out.txt", "/dev/full")}, text, 1,
+          e + "Write error on the standard output" + full, {"in.vec", "out.txt"})
+          .through("> out.txt"),
+      row("the scaling report on a full device, where no report can go either", v,
+          {file("in.vec", good)}, text, 1, "", {"in.vec"})
+          .through("2> /dev/full"),
+      row("the picture on a full device", v,
+          {file("in.vec", good), link_to("pic.png", "/dev/full")}, screen, 1,
+          e + "Graphics I/O error: the picture cannot be written to pic.png" + full,
+          {"in.vec", "pic.png"}),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
+
+TEST(HostileInput, Vecps) {
+  const auto p = program::vecps;
+  const std::string e = "Error vecps: ";
+  const std::vector<std::string> in = {"-i", "in.vec"};
+  const hostile_case cases[] = {
+      row("a folder as input", p, {folder("in.vec")}, in, 1, e + "Illegal vectorsize ()",
+          {"in.vec"}),
+      row("an empty file", p, {file("in.vec", "")}, in, 1, e + "Illegal vectorsize ()", {"in.vec"}),
+      row("comments only", p, {file("in.vec", "# only\n")}, in, 1, e + "Illegal vectorsize ()",
+          {"in.vec"}),
+      row("a negative vector length", p, {file("in.vec", "-3\n")}, in, 1,
+          e + "Illegal vectorsize (-3)", {"in.vec"}),
+      row("a huge vector length", p, {file("in.vec", "99999999999\n")}, in, 1,
+          e + "Illegal vectorsize (99999999999)", {"in.vec"}),
+      row("nan", p, {file("in.vec", "1\na\nnan\n")}, in, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("1e39", p, {file("in.vec", "1\na\n1e39\n")}, in, 1, e + "file \"in.vec\", line 3",
+          {"in.vec"}),
+      row("a file that ends inside a vector", p, {file("in.vec", "2\na\n1\n")}, in, 1,
+          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+      row("NUL bytes, invalid UTF-8 and PostScript specials in labels", p,
+          {file("in.vec", special_labels)}, in, 0, "", {"in.vec"})
+          .rendering("stdout"),
+      row("a file name with PostScript specials and a line break", p, {file("in(\n)%.vec", good)},
+          {"-i", "in(\n)%.vec"}, 0, "", {"in(\n)%.vec"})
+          .rendering("stdout"),
+      row("CR LF line ends", p, {file("in.vec", "1\r\na\r\n1\r\n")}, in, 0, "", {"in.vec"})
+          .rendering("stdout"),
+      // The standard input of every row is a pipe.
+      row("a pipe, which cannot be read twice", p, {file("in.vec", good)}, {"-i", "/dev/stdin"}, 1,
+          e + "File \"/dev/stdin\" cannot be read twice (it cannot be rewound)", {"in.vec"}),
+      row("the page on a full device", p, {file("in.vec", good)}, in, 1,
+          e + "Write error on the standard output" + full, {"in.vec"})
+          .through("> /dev/full"),
+      row("the page through a link to a full device", p,
+          {file("in.vec", good), link_to("page.ps", "/dev/full")}, in, 1,
+          e + "Write error on the standard output" + full, {"in.vec", "page.ps"})
+          .through("> page.ps"),
+      row("the scaling report on a full device, where no report can go either", p,
+          {file("in.vec", good)}, in, 1, "", {"in.vec"})
+          .through("2> /dev/full"),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
