@@ -170,9 +170,9 @@ TEST_F(StartupTest, UnwritablePictureIsReportedWithItsReason) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.reported;
     int result = graphresult();
     EXPECT_EQ(result, grIOerror) << c.reported;
-    EXPECT_EQ(std::string(grapherrormsg(result)),
-              "Graphics I/O error: the picture cannot be written to " + c.reported + ": " +
-                  c.reason);
+    EXPECT_EQ(
+        std::string(grapherrormsg(result)),
+        "Graphics I/O error: the picture cannot be written to " + c.reported + ": " + c.reason);
     EXPECT_EQ(file_exists(png), c.png == png) << c.reported;
     EXPECT_EQ(file_exists(svg), c.svg == svg) << c.reported;
     unlink(png.c_str());
