@@ -47,9 +47,13 @@ std::vector<std::string> physical_lines(const std::string& text) {
   return result;
 }
 
+// A UTF-8 byte-order mark at the start of the text is not part of the first line.
 lines plain_reading(const std::string& text, comment_rule rule) {
   lines result;
   std::vector<std::string> physical = physical_lines(text);
+  if (!physical.empty() && physical[0].compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    physical[0].erase(0, 3);
+  }
   for (size_t i = 0; i < physical.size(); ++i) {
     std::string line = meaningful(physical[i], rule);
     if (!line.empty()) result.emplace_back(static_cast<long>(i + 1), line);

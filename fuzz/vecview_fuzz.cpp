@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vector_measure measure;
   value_scale scale;
   try {
-    if (!read_vector_length(reader, &measure.length)) return 0;
+    measure.length = read_vector_length(reader);
     measure_vectors(reader, measure, scale);
     fuzz_check(measure.label_width >= 0, "a negative label width");
     fix_bounds(scale);
