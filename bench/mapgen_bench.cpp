@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
   const int final_size = 30;
   seed_random(1);
   som_map map = create_map(final_size, 2, table.length, value_range(table));
-  std::vector<float> scratch((final_size + 1) * (final_size + 1)), row(map.row_stride);
+  std::vector<float> scratch((final_size + 1) * (final_size + 1));
   worker_team one_thread;
-  winner_searcher searcher = make_winner_searcher(one_thread, map.row_stride);
+  float* batch = batch_storage(map);
 
   // The training as the program runs it; the update of the 3 x 3 cells is included.
   double cell_components = 0;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     float rate = learning_rate(epoch, epochs);
     grow_if_due(map, growth_target(epoch, epochs, final_size, 2), scratch.data());
     shuffle_vectors(table);
-    train_epoch(map, table, rate, searcher, no_winner);
+    train_epoch(map, table, rate, one_thread, batch, no_winner);
     cell_components += static_cast<double>(table.count) * map.size * map.size * table.length;
   }
   double training = seconds_since(start);
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   start = bench_clock::now();
   for (int r = 0; r < repeats; ++r) {
     for (int i = 0; i < table.count; ++i) {
-      checksum += find_winner(map, table.entries[i].values, winner_measure::squared, row.data()).x;
+      checksum += find_winner(map, table.entries[i].values, winner_measure::squared).x;
     }
   }
   double search = seconds_since(start);

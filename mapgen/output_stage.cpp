@@ -47,7 +47,7 @@ static void place_vectors(mapgen_state& state) {
   const float** values = checked_array<const float*>(static_cast<size_t>(count));
   winner* winners = checked_array<winner>(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) values[i] = state.table.entries[i].values;
-  shared_winners(state.searcher, state.map, values, count, winner_measure::rooted, winners);
+  shared_winners(state.team, state.map, values, count, winner_measure::rooted, winners);
   for (int i = 0; i < count; ++i) {
     vector_entry& entry = state.table.entries[i];
     const winner& w = winners[i];

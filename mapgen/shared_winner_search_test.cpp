@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -10,24 +10,14 @@
 #include "mapgen/winner_search.h"
 #include "tests/support/random_vectors.h"
 
-namespace {
-
-void expect_same_winner(const winner& shared, const winner& alone, const char* what) {
-  EXPECT_EQ(shared.found, alone.found) << what;
-  EXPECT_EQ(shared.x, alone.x) << what;
-  EXPECT_EQ(shared.y, alone.y) << what;
-  EXPECT_EQ(shared.distance, alone.distance) << what;
-}
-
-}  // namespace
-
 // Maps around and above 50 x 50 cells, whose cells repeat each other (ties across the ranges
-// of rows): the team finds the winner of the search on one thread, both measures.
-TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
+// of rows): the team gives the distances and winners of the searches on one thread.
+TEST(SharedWinnerSearch, SameResultsAsOneThread) {
   unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team team = start_team(4);
+  worker_team alone;
   for (int round = 0; round < 12; ++round) {
     int size = std::uniform_int_distribution<int>(45, 90)(random);
     int length = std::uniform_int_distribution<int>(1, 12)(random);
@@ -39,8 +29,6 @@ TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
           cell_value(map, x, y, k) = static_cast<float>(random() % 3);
       }
     }
-    winner_searcher searcher = make_winner_searcher(team, map.row_stride);
-    std::vector<float> row(map.row_stride);
     std::vector<std::vector<float>> vectors(40, std::vector<float>(length));
     std::vector<const float*> rows;
     for (auto& v : vectors) {
@@ -49,13 +37,36 @@ TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
     }
     for (winner_measure measure : {winner_measure::squared, winner_measure::rooted}) {
       std::vector<winner> all(vectors.size());
-      shared_winners(searcher, map, rows.data(), static_cast<int>(rows.size()), measure,
-                     all.data());
+      shared_winners(team, map, rows.data(), static_cast<int>(rows.size()), measure, all.data());
       for (size_t i = 0; i < vectors.size(); ++i) {
-        winner alone = find_winner(map, rows[i], measure, row.data());
-        expect_same_winner(shared_winner(searcher, map, rows[i], measure), alone, "one vector");
-        expect_same_winner(all[i], alone, "many vectors");
+        winner one = find_winner(map, rows[i], measure);
+        EXPECT_EQ(all[i].found, one.found);
+        EXPECT_EQ(all[i].x, one.x);
+        EXPECT_EQ(all[i].y, one.y);
+        EXPECT_EQ(all[i].distance, one.distance);
       }
+    }
+    int count = 1 + round % batch_vectors;
+    std::vector<std::vector<float>> shared(count, std::vector<float>(map.plane_size));
+    std::vector<std::vector<float>> single(count, std::vector<float>(map.plane_size));
+    std::vector<float*> shared_out, single_out;
+    for (int b = 0; b < count; ++b) {
+      shared_out.push_back(shared[b].data());
+      single_out.push_back(single[b].data());
+    }
+    shared_batch_distances(team, map, rows.data(), count, shared_out.data());
+    shared_batch_distances(alone, map, rows.data(), count, single_out.data());
+    for (int b = 0; b < count; ++b) {
+      for (int x = 1; x <= size; ++x) {
+        size_t row = static_cast<size_t>(x - 1) * map.row_stride;
+        ASSERT_EQ(memcmp(&shared[b][row], &single[b][row], size * sizeof(float)), 0)
+            << "vector " << b << " row " << x;
+      }
+      winner w = least_distance(map, shared[b].data());
+      winner one = find_winner(map, rows[b], winner_measure::squared);
+      EXPECT_EQ(w.x, one.x);
+      EXPECT_EQ(w.y, one.y);
+      EXPECT_EQ(w.distance, one.distance);
     }
   }
   stop_team(team);

@@ -1,8 +1,10 @@
 #include "mapgen/training.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
+#include "common/allocation.h"
 #include "common/vector_file.h"
 #include "mapgen/random.h"
 #include "mapgen/shared_winner_search.h"
@@ -28,12 +30,29 @@ void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a)
   }
 }
 
-void train_epoch(som_map& map, vector_table& table, float a, winner_searcher& searcher,
+float* batch_storage(const som_map& map) {
+  if (map.plane_size > SIZE_MAX / batch_vectors) out_of_memory();
+  return checked_array<float>(batch_vectors * map.plane_size);
+}
+
+void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, float* storage,
                  void (*no_winner)(const vector_entry&)) {
-  for (int i = 0; i < table.count; ++i) {
-    const vector_entry& entry = table.entries[i];
-    winner w = shared_winner(searcher, map, entry.values, winner_measure::squared);
-    if (!w.found) no_winner(entry);
-    update_neighbourhood(map, w.x, w.y, entry.values, a);
+  float* distances[batch_vectors];
+  for (int b = 0; b < batch_vectors; ++b) distances[b] = storage + b * map.plane_size;
+  for (int first = 0; first < table.count; first += batch_vectors) {
+    int count = std::min(batch_vectors, table.count - first);
+    const float* vectors[batch_vectors];
+    for (int b = 0; b < count; ++b) vectors[b] = table.entries[first + b].values;
+    shared_batch_distances(team, map, vectors, count, distances);
+    for (int b = 0; b < count; ++b) {
+      winner w = least_distance(map, distances[b]);
+      if (!w.found) no_winner(table.entries[first + b]);
+      update_neighbourhood(map, w.x, w.y, vectors[b], a);
+      int x_first = std::max(w.x - 1, 1), x_last = std::min(w.x + 1, map.size);
+      int y_first = std::max(w.y - 1, 1), y_last = std::min(w.y + 1, map.size);
+      for (int later = b + 1; later < count; ++later) {
+        refresh_distances(map, vectors[later], x_first, x_last, y_first, y_last, distances[later]);
+      }
+    }
   }
 }

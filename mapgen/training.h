@@ -3,9 +3,13 @@
 //   shuffle_vectors        for i from count - 1 down to 2: swap entries i and (random mod i)
 //   update_neighbourhood   the up to 3 x 3 cells around (wx, wy) moved towards v by rate a,
 //                          0.6 * a beside the winner and 0.36 * a at the corners
+//   batch_storage          room for the distances of train_epoch (checked allocation)
 //   train_epoch            one pass over the table in its order; each vector's update takes
-//                          effect before the next vector's search, which the searcher's
-//                          team shares on large maps. A vector with no winning cell (every
+//                          effect before the next vector's search. The searches run in batches
+//                          of batch_vectors vectors, which the team shares on large maps; the
+//                          distances of the later vectors of a batch to the cells that an
+//                          update moves are computed again, so the winners are those of one
+//                          search after the other. A vector with no winning cell (every
 //                          squared distance reaches 3.37e38) is reported through no_winner,
 //                          which does not return.
 #pragma once
@@ -18,5 +22,6 @@ struct vector_entry;
 
 void shuffle_vectors(vector_table& table);
 void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a);
-void train_epoch(som_map& map, vector_table& table, float a, winner_searcher& searcher,
+float* batch_storage(const som_map& map);
+void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, float* storage,
                  void (*no_winner)(const vector_entry&));
