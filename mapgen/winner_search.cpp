@@ -12,7 +12,7 @@ typedef double double4 __attribute__((vector_size(32)));
 // The definition itself, four cells a chain: no fused step, so no guard.
 template <int chains, int vectors>
 static void portable_distances(const float* const* starts, size_t plane_size, int length,
-                               const float* const* v, float* out) {
+                               const float* const* v, float* const* out) {
   float4 sum[chains][vectors];
   for (int c = 0; c < chains; ++c) {
     for (int b = 0; b < vectors; ++b) sum[c][b] = float4{0, 0, 0, 0};
@@ -30,17 +30,17 @@ static void portable_distances(const float* const* starts, size_t plane_size, in
     }
   }
   for (int b = 0; b < vectors; ++b) {
-    for (int c = 0; c < chains; ++c) memcpy(out + (b * chains + c) * 4, &sum[c][b], 16);
+    for (int c = 0; c < chains; ++c) memcpy(out[b * chains + c], &sum[c][b], sizeof sum[c][b]);
   }
 }
 
 void single_loop_portable(const float* const* starts, size_t plane_size, int length,
-                          const float* const* v, float* out) {
+                          const float* const* v, float* const* out) {
   portable_distances<single_chains, 1>(starts, plane_size, length, v, out);
 }
 
 void batch_loop_portable(const float* const* starts, size_t plane_size, int length,
-                         const float* const* v, float* out) {
+                         const float* const* v, float* const* out) {
   portable_distances<batch_chains, batch_vectors>(starts, plane_size, length, v, out);
 }
 
@@ -88,21 +88,26 @@ const distance_kernel* widest_kernel() {
 // Chosen when the program starts, so that the binary runs on any x86-64.
 const distance_kernel* active_kernel = widest_kernel();
 
-// The chains of one call of a distance loop, in scan order.
+// The chains of one call of a distance loop, in scan order, and the places of the single
+// loop's distances.
 struct chain_group {
   int count = 0;
   const float* starts[single_chains];
   int x[single_chains];
   int y[single_chains];      // the first cell's y
   int cells[single_chains];  // cells of the chain in use
-  float distances[single_chains * widest_chain];
+  float distances[single_chains][widest_chain];
+  float* places[single_chains];
+  chain_group() {
+    for (int c = 0; c < single_chains; ++c) places[c] = distances[c];
+  }
 };
 
 static_assert(batch_chains * batch_vectors <= single_chains);
 
 // The chains of the cells in use in rows x_first .. x_last that hold a cell of the columns
-// y_first .. y_last, `chains` at a time in scan order, handed to call(group, width). The last
-// group repeats its last chain in the places it does not fill.
+// y_first .. y_last, `chains` at a time in scan order, handed to call(group). The last group
+// repeats its last chain in the places it does not fill.
 template <class caller>
 void visit_groups(const som_map& map, int x_first, int x_last, int y_first, int y_last, int chains,
                   caller&& call) {
@@ -110,7 +115,7 @@ void visit_groups(const som_map& map, int x_first, int x_last, int y_first, int 
   chain_group group;
   auto run = [&]() {
     for (int c = group.count; c < chains; ++c) group.starts[c] = group.starts[c - 1];
-    call(group, width);
+    call(group);
     group.count = 0;
   };
   int first_chain = 1 + (y_first - 1) / width * width;
@@ -126,6 +131,10 @@ void visit_groups(const som_map& map, int x_first, int x_last, int y_first, int 
     }
   }
   if (group.count > 0) run();
+}
+
+void single_distances(const som_map& map, const float* v, chain_group& group) {
+  active_kernel->single(group.starts, map.plane_size, map.length, &v, group.places);
 }
 
 float measured(float squared, winner_measure measure) {
@@ -150,22 +159,27 @@ float least_of(const float* distances, int count) {
 }
 
 // The smallest distance of the group's cells in use.
-float group_least(const chain_group& group, int width) {
+float group_least(const chain_group& group) {
   float least = INFINITY;
   for (int c = 0; c < group.count; ++c) {
-    float chain_least = least_of(group.distances + c * width, group.cells[c]);
+    float chain_least = least_of(group.distances[c], group.cells[c]);
     least = chain_least < least ? chain_least : least;
   }
   return least;
 }
 
+// The place of chain c's first cell in an array of distances laid out as the map's rows.
+float* cell_place(const som_map& map, float* distances, const chain_group& group, int c) {
+  return distances + static_cast<size_t>(group.x[c] - 1) * map.row_stride + (group.y[c] - 1);
+}
+
 }  // namespace
 
 void row_distances(const som_map& map, const float* v, int x, float* out) {
-  visit_groups(map, x, x, 1, map.size, single_chains, [&](chain_group& group, int width) {
-    active_kernel->single(group.starts, map.plane_size, map.length, &v, group.distances);
+  visit_groups(map, x, x, 1, map.size, single_chains, [&](chain_group& group) {
+    single_distances(map, v, group);
     for (int c = 0; c < group.count; ++c) {
-      memcpy(out + group.y[c] - 1, group.distances + c * width, group.cells[c] * sizeof(float));
+      memcpy(out + group.y[c] - 1, group.distances[c], group.cells[c] * sizeof(float));
     }
   });
 }
@@ -173,22 +187,21 @@ void row_distances(const som_map& map, const float* v, int x, float* out) {
 winner find_winner(const som_map& map, const float* v, winner_measure measure, int x_first,
                    int x_last) {
   winner best;
-  visit_groups(
-      map, x_first, x_last, 1, map.size, single_chains, [&](chain_group& group, int width) {
-        active_kernel->single(group.starts, map.plane_size, map.length, &v, group.distances);
-        // The root is monotonic: the group's best is the root of its smallest square, and its
-        // first cell at that root is the one a cell-by-cell scan keeps.
-        float least = measured(group_least(group, width), measure);
-        if (!(least < best.distance)) return;
-        for (int c = 0; c < group.count; ++c) {
-          for (int i = 0; i < group.cells[c]; ++i) {
-            if (measured(group.distances[c * width + i], measure) == least) {
-              best = winner{true, group.x[c], group.y[c] + i, least};
-              return;
-            }
-          }
+  visit_groups(map, x_first, x_last, 1, map.size, single_chains, [&](chain_group& group) {
+    single_distances(map, v, group);
+    // The root is monotonic: the group's best is the root of its smallest square, and its
+    // first cell at that root is the one a cell-by-cell scan keeps.
+    float least = measured(group_least(group), measure);
+    if (!(least < best.distance)) return;
+    for (int c = 0; c < group.count; ++c) {
+      for (int i = 0; i < group.cells[c]; ++i) {
+        if (measured(group.distances[c][i], measure) == least) {
+          best = winner{true, group.x[c], group.y[c] + i, least};
+          return;
         }
-      });
+      }
+    }
+  });
   return best;
 }
 
@@ -219,28 +232,28 @@ void batch_distances(const som_map& map, const float* const* vectors, int count,
                      int x_last, float* const* out) {
   const float* v[batch_vectors];
   for (int b = 0; b < batch_vectors; ++b) v[b] = vectors[b < count ? b : count - 1];
-  visit_groups(map, x_first, x_last, 1, map.size, batch_chains, [&](chain_group& group, int width) {
-    active_kernel->batch(group.starts, map.plane_size, map.length, v, group.distances);
-    for (int b = 0; b < count; ++b) {
-      for (int c = 0; c < group.count; ++c) {
-        size_t cell = static_cast<size_t>(group.x[c] - 1) * map.row_stride + (group.y[c] - 1);
-        memcpy(out[b] + cell, group.distances + (b * batch_chains + c) * width,
-               width * sizeof(float));
+  float* places[batch_vectors * batch_chains];
+  visit_groups(map, x_first, x_last, 1, map.size, batch_chains, [&](chain_group& group) {
+    // A short batch repeats its last vector, and a short group its last chain: those places
+    // are written twice, with the same distances.
+    for (int b = 0; b < batch_vectors; ++b) {
+      for (int c = 0; c < batch_chains; ++c) {
+        places[b * batch_chains + c] = cell_place(map, out[b < count ? b : count - 1], group,
+                                                  c < group.count ? c : group.count - 1);
       }
     }
+    active_kernel->batch(group.starts, map.plane_size, map.length, v, places);
   });
 }
 
 void refresh_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
                        int y_last, float* out) {
-  visit_groups(
-      map, x_first, x_last, y_first, y_last, single_chains, [&](chain_group& group, int width) {
-        active_kernel->single(group.starts, map.plane_size, map.length, &v, group.distances);
-        for (int c = 0; c < group.count; ++c) {
-          size_t cell = static_cast<size_t>(group.x[c] - 1) * map.row_stride + (group.y[c] - 1);
-          memcpy(out + cell, group.distances + c * width, width * sizeof(float));
-        }
-      });
+  visit_groups(map, x_first, x_last, y_first, y_last, single_chains, [&](chain_group& group) {
+    for (int c = 0; c < single_chains; ++c) {
+      group.places[c] = cell_place(map, out, group, c < group.count ? c : group.count - 1);
+    }
+    single_distances(map, v, group);
+  });
 }
 
 winner least_distance(const som_map& map, const float* distances) {

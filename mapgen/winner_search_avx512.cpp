@@ -59,11 +59,11 @@ struct avx512_lanes {
 #pragma GCC pop_options
 
 void single_loop_avx512(const float* const* starts, size_t plane_size, int length,
-                        const float* const* v, float* out) {
+                        const float* const* v, float* const* out) {
   fused_distances<avx512_lanes, single_chains, 1>(starts, plane_size, length, v, out);
 }
 
 void batch_loop_avx512(const float* const* starts, size_t plane_size, int length,
-                       const float* const* v, float* out) {
+                       const float* const* v, float* const* out) {
   fused_distances<avx512_lanes, batch_chains, batch_vectors>(starts, plane_size, length, v, out);
 }

@@ -35,7 +35,7 @@ constexpr float guard_ratio = 0x1p27f;
 
 template <class lanes, int chains, int vectors>
 inline void fused_distances(const float* const* starts, size_t plane_size, int length,
-                            const float* const* v, float* out) {
+                            const float* const* v, float* const* out) {
   using sums = typename lanes::sums;
   const float* chain[chains];
   for (int c = 0; c < chains; ++c) chain[c] = starts[c];
@@ -105,6 +105,6 @@ inline void fused_distances(const float* const* starts, size_t plane_size, int l
 #pragma GCC unroll 16
   for (int b = 0; b < vectors; ++b) {
 #pragma GCC unroll 16
-    for (int c = 0; c < chains; ++c) lanes::store(out + (b * chains + c) * lanes::width, sum[c][b]);
+    for (int c = 0; c < chains; ++c) lanes::store(out[b * chains + c], sum[c][b]);
   }
 }

@@ -2,8 +2,8 @@
 // the widest set that the processor runs. A loop computes the squared distances of vectors
 // v[0 ..] to chains of `width` cells that lie side by side in every component plane: chain c
 // starts at starts[c] in the plane of component 0, component k lies k * plane_size floats
-// further, and the distances of v[b] go to out[(b * chains + c) * width ...]. Every distance
-// is bit-identical to squared_distance.
+// further, and the distances of v[b] to chain c go to out[b * chains + c]. Every distance is
+// bit-identical to squared_distance.
 //   single_loop_*  one vector, single_chains chains
 //   batch_loop_*   batch_vectors vectors, batch_chains chains: each cell's values are loaded
 //                  once for all of them
@@ -19,17 +19,17 @@ constexpr int batch_vectors = 4;
 constexpr int batch_chains = 2;
 
 typedef void (*distance_loop)(const float* const* starts, size_t plane_size, int length,
-                              const float* const* v, float* out);
+                              const float* const* v, float* const* out);
 
 void single_loop_portable(const float* const* starts, size_t plane_size, int length,
-                          const float* const* v, float* out);
+                          const float* const* v, float* const* out);
 void batch_loop_portable(const float* const* starts, size_t plane_size, int length,
-                         const float* const* v, float* out);
+                         const float* const* v, float* const* out);
 void single_loop_avx2(const float* const* starts, size_t plane_size, int length,
-                      const float* const* v, float* out);
+                      const float* const* v, float* const* out);
 void batch_loop_avx2(const float* const* starts, size_t plane_size, int length,
-                     const float* const* v, float* out);
+                     const float* const* v, float* const* out);
 void single_loop_avx512(const float* const* starts, size_t plane_size, int length,
-                        const float* const* v, float* out);
+                        const float* const* v, float* const* out);
 void batch_loop_avx512(const float* const* starts, size_t plane_size, int length,
-                       const float* const* v, float* out);
+                       const float* const* v, float* const* out);
