@@ -1,5 +1,6 @@
 #include "common/worker_team.h"
 
+#include <immintrin.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -17,18 +18,25 @@ struct worker_start {
   int part;
 };
 
+// What a worker writes when it has done its part of a job, on a cache line of its own, so that
+// the workers do not queue for one counter.
+struct alignas(64) worker_slot {
+  std::atomic<unsigned> done{0};  // the last job generation done
+};
+
 struct worker_team_state {
-  pthread_t* threads = nullptr;
-  worker_start* starts = nullptr;
-  int thread_count = 0;
-  std::atomic<unsigned> generation{0};
-  std::atomic<int> finished{0};
-  std::atomic<bool> stopping{false};
-  std::mutex sleep_lock;
-  std::condition_variable wake;
-  team_job job = nullptr;
+  alignas(64) std::atomic<unsigned> generation{0};  // written by the caller only
+  alignas(64) team_job job = nullptr;
   void* context = nullptr;
   int parts = 0;
+  std::atomic<bool> stopping{false};
+  pthread_t* threads = nullptr;
+  worker_start* starts = nullptr;
+  worker_slot* slots = nullptr;
+  int thread_count = 0;
+  alignas(64) std::atomic<int> sleepers{0};
+  std::mutex sleep_lock;
+  std::condition_variable wake;
 };
 
 // The processors this process may run on: a program limited to fewer (taskset, a container's
@@ -47,16 +55,23 @@ int available_threads() {
 // phase follow each other closely, and between phases the machine is not kept busy.
 constexpr auto spin_time = std::chrono::microseconds(200);
 
+static void spin_pause() {
+  _mm_pause();
+}
+
 static void wait_for_job(worker_team_state* state, unsigned seen) {
   auto start = std::chrono::steady_clock::now();
   for (int spin = 0; state->generation.load(std::memory_order_acquire) == seen; ++spin) {
-    if (spin % 256 != 255) continue;
-    if (std::chrono::steady_clock::now() - start < spin_time) {
-      std::this_thread::yield();
-      continue;
+    spin_pause();
+    if (spin % 1024 != 1023 || std::chrono::steady_clock::now() - start < spin_time) continue;
+    // Counted before the generation is read again, so that the caller, which reads the count
+    // after it writes the generation, either wakes this worker or is seen to have moved on.
+    state->sleepers.fetch_add(1);
+    {
+      std::unique_lock<std::mutex> lock(state->sleep_lock);
+      state->wake.wait(lock, [&] { return state->generation.load() != seen; });
     }
-    std::unique_lock<std::mutex> lock(state->sleep_lock);
-    state->wake.wait(lock, [&] { return state->generation.load() != seen; });
+    state->sleepers.fetch_sub(1);
     return;
   }
 }
@@ -70,12 +85,13 @@ static void* work(void* start) {
     seen = state->generation.load(std::memory_order_acquire);
     if (state->stopping.load(std::memory_order_acquire)) return nullptr;
     if (part < state->parts) state->job(state->context, part);
-    state->finished.fetch_add(1, std::memory_order_release);
+    state->slots[part - 1].done.store(seen, std::memory_order_release);
   }
 }
 
 static void wake_workers(worker_team_state* state) {
-  state->generation.fetch_add(1, std::memory_order_acq_rel);
+  state->generation.fetch_add(1);
+  if (state->sleepers.load() == 0) return;
   // Taken once, so that a worker about to sleep either sees the new job or is woken.
   { std::lock_guard<std::mutex> lock(state->sleep_lock); }
   state->wake.notify_all();
@@ -88,9 +104,11 @@ worker_team start_team(int size) {
   if (!state) return team;
   state->threads = new (std::nothrow) pthread_t[size - 1];
   state->starts = new (std::nothrow) worker_start[size - 1];
+  state->slots = new (std::nothrow) worker_slot[size - 1];
   // Workers need little stack; a small one leaves the address space to the data.
   pthread_attr_t attributes;
-  bool ready = state->threads && state->starts && pthread_attr_init(&attributes) == 0;
+  bool ready =
+      state->threads && state->starts && state->slots && pthread_attr_init(&attributes) == 0;
   if (ready) {
     pthread_attr_setstacksize(&attributes, 256 * 1024);
     // A refused thread leaves the team with the threads it got.
@@ -120,13 +138,19 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   state->job = job;
   state->context = context;
   state->parts = shared;
-  state->finished.store(0, std::memory_order_relaxed);
   wake_workers(state);
+  unsigned generation = state->generation.load(std::memory_order_relaxed);
   job(context, 0);
   for (int part = shared; part < parts; ++part) job(context, part);
-  int workers = state->thread_count;
-  for (int spin = 0; state->finished.load(std::memory_order_acquire) != workers; ++spin) {
-    if (spin > 4000) std::this_thread::yield();
+  // Every worker answers every job, so that none still reads this one when the next is set.
+  for (int t = 0; t < state->thread_count; ++t) {
+    for (int spin = 0; state->slots[t].done.load(std::memory_order_acquire) != generation; ++spin) {
+      if (spin < 100000) {
+        spin_pause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
   }
 }
 
@@ -137,6 +161,7 @@ void stop_team(worker_team& team) {
   for (int t = 0; t < team.state->thread_count; ++t) pthread_join(team.state->threads[t], nullptr);
   delete[] team.state->threads;
   delete[] team.state->starts;
+  delete[] team.state->slots;
   delete team.state;
   team = worker_team{};
 }

@@ -15,6 +15,7 @@ namespace {
 struct avx2_lanes {
   typedef __m256 sums;
   static constexpr int width = 8;
+  static sums zero() { return _mm256_setzero_ps(); }
   static sums splat(float value) { return _mm256_set1_ps(value); }
   static sums load(const float* cells) { return _mm256_loadu_ps(cells); }
   // v - m rounds to the negative of m - v, which squares the same.

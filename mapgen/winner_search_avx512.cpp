@@ -19,6 +19,7 @@ namespace {
 struct avx512_lanes {
   typedef __m512 sums;
   static constexpr int width = 16;
+  static sums zero() { return _mm512_setzero_ps(); }
   static sums splat(float value) { return _mm512_set1_ps(value); }
   static sums load(const float* cells) { return _mm512_loadu_ps(cells); }
   // v - m rounds to the negative of m - v, which squares the same.

@@ -20,10 +20,11 @@
 // 3. a - b >= 29: q > 2^28 s, so the fused s' is at least 2^28 s.
 // So only steps of case 3 can differ. The steps run in chunks; a lane whose sum ends a chunk
 // above 2^27 times the sum it started with (or started at 0 and ends above it) is flagged, and
-// the chunk is computed again by the definition. A chunk with a step of case 3 is always
-// flagged: that step starts from the exact sum (the steps before it are exact), which is at
-// least the chunk's start, and sums never shrink, so the chunk ends at 2^28 times its start or
-// more. The flag is the sign of float(2^27 start - end), rounded once, so that -0 counts too.
+// the chunk runs again step by step, each step flagged the same way computed again by the
+// definition. A chunk or step with a step of case 3 is always flagged: that step starts from
+// the exact sum (the steps before it are exact), which is at least the chunk's start, and sums
+// never shrink, so the chunk ends at 2^28 times its start or more. The flag is the sign of
+// float(2^27 start - end), rounded once, so that -0 counts too.
 #pragma once
 
 #include <cstddef>
@@ -33,73 +34,70 @@
 constexpr int guarded_steps = 4;  // components of a chunk between two checks
 constexpr float guard_ratio = 0x1p27f;
 
+// One step, component k at `at` floats into the planes, for every chain and vector: fused, or
+// by the definition.
+template <class lanes, int chains, int vectors, bool exact>
+inline void one_step(typename lanes::sums (&sum)[chains][vectors], const float* const* chain,
+                     size_t at, const float* const* v, int k) {
+  using sums = typename lanes::sums;
+  sums component[vectors];
+#pragma GCC unroll 16
+  for (int b = 0; b < vectors; ++b) component[b] = lanes::splat(v[b][k]);
+#pragma GCC unroll 16
+  for (int c = 0; c < chains; ++c) {
+    sums m = lanes::load(chain[c] + at);
+#pragma GCC unroll 16
+    for (int b = 0; b < vectors; ++b) {
+      sums d = lanes::subtract(component[b], m);
+      sum[c][b] = exact ? lanes::exact_step(sum[c][b], d) : lanes::fused_step(sum[c][b], d);
+    }
+  }
+}
+
+// Whether any sum grew by more than guard_ratio from `start`, or from 0.
+template <class lanes, int chains, int vectors>
+inline bool jumped(const typename lanes::sums (&start)[chains][vectors],
+                   const typename lanes::sums (&sum)[chains][vectors]) {
+  typename lanes::sums flags = lanes::jump(start[0][0], sum[0][0]);
+#pragma GCC unroll 16
+  for (int c = 0; c < chains; ++c) {
+#pragma GCC unroll 16
+    for (int b = 0; b < vectors; ++b)
+      flags = lanes::either(flags, lanes::jump(start[c][b], sum[c][b]));
+  }
+  return lanes::any(flags);
+}
+
 template <class lanes, int chains, int vectors>
 inline void fused_distances(const float* const* starts, size_t plane_size, int length,
                             const float* const* v, float* const* out) {
   using sums = typename lanes::sums;
   const float* chain[chains];
   for (int c = 0; c < chains; ++c) chain[c] = starts[c];
-  sums sum[chains][vectors], component[vectors];
+  sums sum[chains][vectors];
   // The first step adds to 0: one rounding of the exact square either way.
 #pragma GCC unroll 16
-  for (int b = 0; b < vectors; ++b) component[b] = lanes::splat(v[b][0]);
-#pragma GCC unroll 16
   for (int c = 0; c < chains; ++c) {
-    sums m = lanes::load(chain[c]);
 #pragma GCC unroll 16
-    for (int b = 0; b < vectors; ++b) {
-      sums d = lanes::subtract(component[b], m);
-      sum[c][b] = lanes::multiply(d, d);
-    }
+    for (int b = 0; b < vectors; ++b) sum[c][b] = lanes::zero();
   }
+  one_step<lanes, chains, vectors, false>(sum, chain, 0, v, 0);
   for (int first = 1; first < length; first += guarded_steps) {
     int end = first + guarded_steps < length ? first + guarded_steps : length;
     sums start[chains][vectors];
-#pragma GCC unroll 16
-    for (int c = 0; c < chains; ++c) {
-#pragma GCC unroll 16
-      for (int b = 0; b < vectors; ++b) start[c][b] = sum[c][b];
+    __builtin_memcpy(start, sum, sizeof sum);
+    for (int k = first; k < end; ++k) {
+      one_step<lanes, chains, vectors, false>(sum, chain, k * plane_size, v, k);
     }
-    size_t at = first * plane_size;
-    for (int k = first; k < end; ++k, at += plane_size) {
-#pragma GCC unroll 16
-      for (int b = 0; b < vectors; ++b) component[b] = lanes::splat(v[b][k]);
-#pragma GCC unroll 16
-      for (int c = 0; c < chains; ++c) {
-        sums m = lanes::load(chain[c] + at);
-#pragma GCC unroll 16
-        for (int b = 0; b < vectors; ++b) {
-          sums d = lanes::subtract(component[b], m);
-          sum[c][b] = lanes::fused_step(sum[c][b], d);
-        }
-      }
-    }
-    sums flags = lanes::jump(start[0][0], sum[0][0]);
-#pragma GCC unroll 16
-    for (int c = 0; c < chains; ++c) {
-#pragma GCC unroll 16
-      for (int b = 0; b < vectors; ++b)
-        flags = lanes::either(flags, lanes::jump(start[c][b], sum[c][b]));
-    }
-    if (!lanes::any(flags)) continue;
-    at = first * plane_size;
-#pragma GCC unroll 16
-    for (int c = 0; c < chains; ++c) {
-#pragma GCC unroll 16
-      for (int b = 0; b < vectors; ++b) sum[c][b] = start[c][b];
-    }
-    for (int k = first; k < end; ++k, at += plane_size) {
-#pragma GCC unroll 16
-      for (int b = 0; b < vectors; ++b) component[b] = lanes::splat(v[b][k]);
-#pragma GCC unroll 16
-      for (int c = 0; c < chains; ++c) {
-        sums m = lanes::load(chain[c] + at);
-#pragma GCC unroll 16
-        for (int b = 0; b < vectors; ++b) {
-          sums d = lanes::subtract(component[b], m);
-          sum[c][b] = lanes::exact_step(sum[c][b], d);
-        }
-      }
+    if (!jumped<lanes>(start, sum)) continue;
+    // Again step by step, each flagged step by the definition.
+    __builtin_memcpy(sum, start, sizeof sum);
+    for (int k = first; k < end; ++k) {
+      __builtin_memcpy(start, sum, sizeof sum);
+      one_step<lanes, chains, vectors, false>(sum, chain, k * plane_size, v, k);
+      if (!jumped<lanes>(start, sum)) continue;
+      __builtin_memcpy(sum, start, sizeof sum);
+      one_step<lanes, chains, vectors, true>(sum, chain, k * plane_size, v, k);
     }
   }
 #pragma GCC unroll 16
