@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -18,25 +16,25 @@ struct worker_start {
   int part;
 };
 
-// What a worker writes when it has done its part of a job, on a cache line of its own, so that
-// the workers do not queue for one counter.
+// A worker's part of the jobs, on a cache line of its own, so that the workers do not queue for
+// one counter and a job wakes only the workers it has parts for. The caller opens the part for
+// each job; the worker takes it, or the caller does when the worker has not started long after
+// the rest was done (a worker that the system does not run then, on a busy machine, holds up
+// no job).
 struct alignas(64) worker_slot {
-  std::atomic<unsigned> done{0};  // the last job generation done
+  std::atomic<unsigned> claim{0};  // job generation * 2, plus 1 once the part is taken
+  std::atomic<unsigned> done{0};   // the last job generation whose part is done
 };
 
 struct worker_team_state {
-  alignas(64) std::atomic<unsigned> generation{0};  // written by the caller only
-  alignas(64) team_job job = nullptr;
+  unsigned generation = 0;  // of the last job; the caller's own
+  team_job job = nullptr;
   void* context = nullptr;
-  int parts = 0;
   std::atomic<bool> stopping{false};
   pthread_t* threads = nullptr;
   worker_start* starts = nullptr;
   worker_slot* slots = nullptr;
   int thread_count = 0;
-  alignas(64) std::atomic<int> sleepers{0};
-  std::mutex sleep_lock;
-  std::condition_variable wake;
 };
 
 // The processors this process may run on: a program limited to fewer (taskset, a container's
@@ -51,7 +49,7 @@ int available_threads() {
   return count == 0 ? 1 : static_cast<int>(count);
 }
 
-// A worker spins this long for its next job, then sleeps until it is woken: the jobs of one
+// A worker spins this long for its next part, then sleeps until it is woken: the jobs of one
 // phase follow each other closely, and between phases the machine is not kept busy.
 constexpr auto spin_time = std::chrono::microseconds(200);
 
@@ -59,42 +57,43 @@ static void spin_pause() {
   _mm_pause();
 }
 
-static void wait_for_job(worker_team_state* state, unsigned seen) {
+// The claim once it differs from seen.
+static unsigned next_claim(worker_slot& slot, unsigned seen) {
   auto start = std::chrono::steady_clock::now();
-  for (int spin = 0; state->generation.load(std::memory_order_acquire) == seen; ++spin) {
+  for (int spin = 0;; ++spin) {
+    unsigned claim = slot.claim.load(std::memory_order_acquire);
+    if (claim != seen) return claim;
     spin_pause();
-    if (spin % 1024 != 1023 || std::chrono::steady_clock::now() - start < spin_time) continue;
-    // Counted before the generation is read again, so that the caller, which reads the count
-    // after it writes the generation, either wakes this worker or is seen to have moved on.
-    state->sleepers.fetch_add(1);
-    {
-      std::unique_lock<std::mutex> lock(state->sleep_lock);
-      state->wake.wait(lock, [&] { return state->generation.load() != seen; });
+    if (spin % 1024 == 1023 && std::chrono::steady_clock::now() - start > spin_time) {
+      slot.claim.wait(seen, std::memory_order_acquire);
     }
-    state->sleepers.fetch_sub(1);
-    return;
   }
+}
+
+static bool take_part(worker_slot& slot, unsigned open) {
+  return slot.claim.compare_exchange_strong(open, open + 1, std::memory_order_acq_rel);
 }
 
 static void* work(void* start) {
   worker_team_state* state = static_cast<worker_start*>(start)->state;
   int part = static_cast<worker_start*>(start)->part;
+  worker_slot& slot = state->slots[part - 1];
   unsigned seen = 0;
   for (;;) {
-    wait_for_job(state, seen);
-    seen = state->generation.load(std::memory_order_acquire);
+    unsigned claim = next_claim(slot, seen);
     if (state->stopping.load(std::memory_order_acquire)) return nullptr;
-    if (part < state->parts) state->job(state->context, part);
-    state->slots[part - 1].done.store(seen, std::memory_order_release);
+    seen = claim | 1;
+    // Taken by the caller already, or taken now: then the job cannot change before the part
+    // is done, so it is read after.
+    if (claim % 2 == 1 || !take_part(slot, claim)) continue;
+    state->job(state->context, part);
+    slot.done.store(claim / 2, std::memory_order_release);
   }
 }
 
-static void wake_workers(worker_team_state* state) {
-  state->generation.fetch_add(1);
-  if (state->sleepers.load() == 0) return;
-  // Taken once, so that a worker about to sleep either sees the new job or is woken.
-  { std::lock_guard<std::mutex> lock(state->sleep_lock); }
-  state->wake.notify_all();
+static void open_part(worker_slot& slot, unsigned claim) {
+  slot.claim.store(claim, std::memory_order_release);
+  slot.claim.notify_one();
 }
 
 worker_team start_team(int size) {
@@ -127,6 +126,9 @@ worker_team start_team(int size) {
   return team;
 }
 
+// How long the caller waits for a worker to start its part before it runs the part itself.
+constexpr auto start_time = std::chrono::microseconds(50);
+
 void run_parts(worker_team& team, int parts, team_job job, void* context) {
   if (parts <= 1 || !team.state) {
     for (int part = 0; part < parts; ++part) job(context, part);
@@ -135,19 +137,25 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   // Parts beyond the team's size run on the caller, after its own.
   int shared = parts < team.size ? parts : team.size;
   worker_team_state* state = team.state;
+  unsigned generation = ++state->generation;
   state->job = job;
   state->context = context;
-  state->parts = shared;
-  wake_workers(state);
-  unsigned generation = state->generation.load(std::memory_order_relaxed);
+  for (int part = 1; part < shared; ++part) open_part(state->slots[part - 1], generation * 2);
   job(context, 0);
   for (int part = shared; part < parts; ++part) job(context, part);
-  // Every worker answers every job, so that none still reads this one when the next is set.
-  for (int t = 0; t < state->thread_count; ++t) {
-    for (int spin = 0; state->slots[t].done.load(std::memory_order_acquire) != generation; ++spin) {
-      if (spin < 100000) {
+  auto finished = std::chrono::steady_clock::now();
+  for (int part = 1; part < shared; ++part) {
+    worker_slot& slot = state->slots[part - 1];
+    for (int spin = 0; slot.done.load(std::memory_order_acquire) != generation; ++spin) {
+      if (spin % 256 != 255) {
         spin_pause();
+      } else if (std::chrono::steady_clock::now() - finished < start_time) {
+        continue;
+      } else if (take_part(slot, generation * 2)) {
+        job(context, part);
+        break;
       } else {
+        // A worker that the system stopped within its part may need this processor.
         std::this_thread::yield();
       }
     }
@@ -156,12 +164,14 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
 
 void stop_team(worker_team& team) {
   if (!team.state) return;
-  team.state->stopping.store(true, std::memory_order_release);
-  wake_workers(team.state);
-  for (int t = 0; t < team.state->thread_count; ++t) pthread_join(team.state->threads[t], nullptr);
-  delete[] team.state->threads;
-  delete[] team.state->starts;
-  delete[] team.state->slots;
-  delete team.state;
+  worker_team_state* state = team.state;
+  state->stopping.store(true, std::memory_order_release);
+  unsigned last = ++state->generation * 2;
+  for (int t = 0; t < state->thread_count; ++t) open_part(state->slots[t], last);
+  for (int t = 0; t < state->thread_count; ++t) pthread_join(state->threads[t], nullptr);
+  delete[] state->threads;
+  delete[] state->starts;
+  delete[] state->slots;
+  delete state;
   team = worker_team{};
 }

@@ -18,13 +18,17 @@ void shuffle_vectors(vector_table& table) {
 
 void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a) {
   const double side = 0.6;
-  for (int x = std::max(wx - 1, 1); x <= std::min(wx + 1, map.size); ++x) {
-    double fx = x == wx ? 1 : side;
-    for (int y = std::max(wy - 1, 1); y <= std::min(wy + 1, map.size); ++y) {
-      double fy = y == wy ? 1 : side;
-      for (int k = 0; k < map.length; ++k) {
-        float& m = cell_value(map, x, y, k);
-        m = static_cast<float>(m + ((static_cast<double>(v[k]) - m) * a) * fx * fy);
+  int y_first = std::max(wy - 1, 1), y_last = std::min(wy + 1, map.size);
+  double fy[3];
+  for (int y = y_first; y <= y_last; ++y) fy[y - y_first] = y == wy ? 1 : side;
+  // Component by component, the cells of a row side by side in the plane.
+  for (int k = 0; k < map.length; ++k) {
+    double component = v[k];
+    for (int x = std::max(wx - 1, 1); x <= std::min(wx + 1, map.size); ++x) {
+      double fx = x == wx ? 1 : side;
+      float* m = &cell_value(map, x, y_first, k);
+      for (int i = 0; i <= y_last - y_first; ++i) {
+        m[i] = static_cast<float>(m[i] + ((component - m[i]) * a) * fx * fy[i]);
       }
     }
   }
