@@ -1,6 +1,7 @@
-// Times mapgen's winner search: a whole training of a 30 x 30 map on the digits example, then
-// the search alone on the trained map, and the plain one-cell-at-a-time loop over reference
-// vectors stored cell by cell. Figures are nanoseconds per vector-cell-component.
+// Times mapgen's winner search on one thread: a whole training of a 30 x 30 map on the digits
+// example (the map grows from 2 x 2), then the search alone on the trained map, and the plain
+// one-cell-at-a-time loop over reference vectors stored cell by cell. Figures are nanoseconds
+// per vector-cell-component; the distance loop in use is named.
 //   mapgen_bench [vector file] [epochs]
 #include <chrono>
 #include <cstdio>
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
   }
   double plain = seconds_since(start);
 
-  printf("%s: %i vectors of %i values, %ix%i map, %i epochs\n", name, table.count, table.length,
-         map.size, map.size, epochs);
+  printf("%s: %i vectors of %i values, %ix%i map, %i epochs, one thread, distance loop %s\n", name,
+         table.count, table.length, map.size, map.size, epochs, distance_kernel_name());
   printf("training (search and update):  %.4f ns per vector-cell-component (%.2f s)\n",
          training * 1e9 / cell_components, training);
   printf("winner search, trained map:    %.4f ns per vector-cell-component\n",

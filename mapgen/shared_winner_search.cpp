@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+int shared_search_cells = 50 * 50;
+
 namespace {
 
 // Rows of the map a part computes at least, so that a part is worth handing out.
@@ -12,7 +14,7 @@ struct batch_search {
   const float* const* vectors;
   int count;
   int parts;
-  float* const* out;
+  const cell_distances* out;
 };
 
 void search_rows(void* context, int part) {
@@ -44,7 +46,7 @@ void search_vectors(void* context, int part) {
 }  // namespace
 
 void shared_batch_distances(worker_team& team, const som_map& map, const float* const* vectors,
-                            int count, float* const* out) {
+                            int count, const cell_distances* out) {
   int parts = std::min(team.size, map.size / rows_per_part);
   if (map.size * map.size < shared_search_cells || parts < 2) parts = 1;
   batch_search s{&map, vectors, count, parts, out};

@@ -1,6 +1,7 @@
 // The winner searches shared out over a worker team, with the results of the searches on one
 // thread. The rows (x) of the map are split into ranges for the distances of a batch of
-// vectors on maps of at least shared_search_cells cells in use; the winners of many
+// vectors on maps of at least shared_search_cells cells in use (the benchmark
+// bench/mapgen_threads measures where sharing wins, and may change it); the winners of many
 // independent vectors are split by ranges of vectors.
 //   shared_batch_distances  batch_distances over the whole map
 //   shared_winners          the winning cells of count vectors into winners, as find_winner
@@ -11,9 +12,9 @@
 #include "mapgen/som_map.h"
 #include "mapgen/winner_search.h"
 
-constexpr int shared_search_cells = 50 * 50;
+extern int shared_search_cells;
 
 void shared_batch_distances(worker_team& team, const som_map& map, const float* const* vectors,
-                            int count, float* const* out);
+                            int count, const cell_distances* out);
 void shared_winners(worker_team& team, const som_map& map, const float* const* vectors, int count,
                     winner_measure measure, winner* winners);

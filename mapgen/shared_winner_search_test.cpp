@@ -47,22 +47,23 @@ TEST(SharedWinnerSearch, SameResultsAsOneThread) {
       }
     }
     int count = 1 + round % batch_vectors;
-    std::vector<std::vector<float>> shared(count, std::vector<float>(map.plane_size));
-    std::vector<std::vector<float>> single(count, std::vector<float>(map.plane_size));
-    std::vector<float*> shared_out, single_out;
+    size_t floats = map.plane_size + map.final_size;
+    std::vector<float> shared(count * floats), single(count * floats);
+    std::vector<cell_distances> shared_out(count), single_out(count);
     for (int b = 0; b < count; ++b) {
-      shared_out.push_back(shared[b].data());
-      single_out.push_back(single[b].data());
+      shared_out[b] = {&shared[b * floats], &shared[b * floats + map.plane_size]};
+      single_out[b] = {&single[b * floats], &single[b * floats + map.plane_size]};
     }
     shared_batch_distances(team, map, rows.data(), count, shared_out.data());
     shared_batch_distances(alone, map, rows.data(), count, single_out.data());
     for (int b = 0; b < count; ++b) {
       for (int x = 1; x <= size; ++x) {
         size_t row = static_cast<size_t>(x - 1) * map.row_stride;
-        ASSERT_EQ(memcmp(&shared[b][row], &single[b][row], size * sizeof(float)), 0)
+        ASSERT_EQ(memcmp(&shared_out[b].cells[row], &single_out[b].cells[row], size * 4), 0)
             << "vector " << b << " row " << x;
+        ASSERT_EQ(shared_out[b].row_least[x - 1], single_out[b].row_least[x - 1]);
       }
-      winner w = least_distance(map, shared[b].data());
+      winner w = least_distance(map, shared_out[b]);
       winner one = find_winner(map, rows[b], winner_measure::squared);
       EXPECT_EQ(w.x, one.x);
       EXPECT_EQ(w.y, one.y);

@@ -21,10 +21,16 @@ void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a)
   int y_first = std::max(wy - 1, 1), y_last = std::min(wy + 1, map.size);
   double fy[3];
   for (int y = y_first; y <= y_last; ++y) fy[y - y_first] = y == wy ? 1 : side;
+  int x_first = std::max(wx - 1, 1), x_last = std::min(wx + 1, map.size);
+  // The cells lie in a plane of their own for each component, too far apart for the
+  // processor to fetch them ahead by itself: asked for all at once, they arrive side by side.
+  for (int k = 0; k < map.length; ++k) {
+    for (int x = x_first; x <= x_last; ++x) __builtin_prefetch(&cell_value(map, x, y_first, k), 1);
+  }
   // Component by component, the cells of a row side by side in the plane.
   for (int k = 0; k < map.length; ++k) {
     double component = v[k];
-    for (int x = std::max(wx - 1, 1); x <= std::min(wx + 1, map.size); ++x) {
+    for (int x = x_first; x <= x_last; ++x) {
       double fx = x == wx ? 1 : side;
       float* m = &cell_value(map, x, y_first, k);
       for (int i = 0; i <= y_last - y_first; ++i) {
@@ -35,14 +41,18 @@ void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a)
 }
 
 float* batch_storage(const som_map& map) {
-  if (map.plane_size > SIZE_MAX / batch_vectors) out_of_memory();
-  return checked_array<float>(batch_vectors * map.plane_size);
+  size_t floats = map.plane_size + map.final_size;
+  if (floats > SIZE_MAX / batch_vectors) out_of_memory();
+  return checked_array<float>(batch_vectors * floats);
 }
 
 void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, float* storage,
                  void (*no_winner)(const vector_entry&)) {
-  float* distances[batch_vectors];
-  for (int b = 0; b < batch_vectors; ++b) distances[b] = storage + b * map.plane_size;
+  cell_distances distances[batch_vectors];
+  for (int b = 0; b < batch_vectors; ++b) {
+    distances[b].cells = storage + b * (map.plane_size + map.final_size);
+    distances[b].row_least = distances[b].cells + map.plane_size;
+  }
   for (int first = 0; first < table.count; first += batch_vectors) {
     int count = std::min(batch_vectors, table.count - first);
     const float* vectors[batch_vectors];

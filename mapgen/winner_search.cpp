@@ -228,8 +228,15 @@ winner find_winner_plain(const som_map& map, const float* v, winner_measure meas
   return best;
 }
 
+// The smallest distances of rows x_first .. x_last.
+static void find_row_least(const som_map& map, int x_first, int x_last, const cell_distances& d) {
+  for (int x = x_first; x <= x_last; ++x) {
+    d.row_least[x - 1] = least_of(d.cells + static_cast<size_t>(x - 1) * map.row_stride, map.size);
+  }
+}
+
 void batch_distances(const som_map& map, const float* const* vectors, int count, int x_first,
-                     int x_last, float* const* out) {
+                     int x_last, const cell_distances* out) {
   const float* v[batch_vectors];
   for (int b = 0; b < batch_vectors; ++b) v[b] = vectors[b < count ? b : count - 1];
   float* places[batch_vectors * batch_chains];
@@ -238,34 +245,38 @@ void batch_distances(const som_map& map, const float* const* vectors, int count,
     // are written twice, with the same distances.
     for (int b = 0; b < batch_vectors; ++b) {
       for (int c = 0; c < batch_chains; ++c) {
-        places[b * batch_chains + c] = cell_place(map, out[b < count ? b : count - 1], group,
+        places[b * batch_chains + c] = cell_place(map, out[b < count ? b : count - 1].cells, group,
                                                   c < group.count ? c : group.count - 1);
       }
     }
     active_kernel->batch(group.starts, map.plane_size, map.length, v, places);
   });
+  for (int b = 0; b < count; ++b) find_row_least(map, x_first, x_last, out[b]);
 }
 
 void refresh_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
-                       int y_last, float* out) {
+                       int y_last, const cell_distances& out) {
   visit_groups(map, x_first, x_last, y_first, y_last, single_chains, [&](chain_group& group) {
     for (int c = 0; c < single_chains; ++c) {
-      group.places[c] = cell_place(map, out, group, c < group.count ? c : group.count - 1);
+      group.places[c] = cell_place(map, out.cells, group, c < group.count ? c : group.count - 1);
     }
     single_distances(map, v, group);
   });
+  find_row_least(map, x_first, x_last, out);
 }
 
-winner least_distance(const som_map& map, const float* distances) {
+// The first row with the smallest distance, then its first cell with it.
+winner least_distance(const som_map& map, const cell_distances& distances) {
   winner best;
   for (int x = 1; x <= map.size; ++x) {
-    const float* row = distances + static_cast<size_t>(x - 1) * map.row_stride;
-    float least = least_of(row, map.size);
-    if (!(least < best.distance)) continue;
-    int y = 0;
-    while (row[y] != least) ++y;
-    best = winner{true, x, y + 1, least};
+    if (distances.row_least[x - 1] < best.distance) {
+      best = winner{true, x, 0, distances.row_least[x - 1]};
+    }
   }
+  if (!best.found) return best;
+  const float* row = distances.cells + static_cast<size_t>(best.x - 1) * map.row_stride;
+  while (row[best.y] != best.distance) ++best.y;
+  ++best.y;
   return best;
 }
 

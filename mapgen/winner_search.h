@@ -11,12 +11,11 @@
 //   earlier_winner     the result of two row ranges, the first one earlier in scan order
 //   find_winner_plain  the same search, one cell at a time through squared_distance
 //   batch_distances    squared distances of count (1 .. batch_vectors) vectors to the cells
-//                      of rows x_first .. x_last: cell (x, y) into out[b][(x - 1) * row_stride
-//                      + y - 1]; each array holds map.plane_size floats, whose other entries
-//                      may change too. Each cell's values are loaded once for all vectors.
+//                      of rows x_first .. x_last into out[b] (entries of other cells may
+//                      change too); each cell's values are loaded once for all vectors
 //   refresh_distances  the same for one vector and the cells of rows x_first .. x_last,
 //                      columns y_first .. y_last (after they changed)
-//   least_distance     the winning cell (squared measure) of such an array of distances
+//   least_distance     the winning cell (squared measure) from such distances
 //   distance_kernel_name  the distance loop in use: "avx512", "avx2" or "portable"
 //   use_distance_kernel   that loop from now on, if the processor runs it (for the tests and
 //                         the benchmark); false otherwise. nullptr: the widest one again.
@@ -26,6 +25,14 @@
 #include "mapgen/winner_search_kernels.h"
 
 enum class winner_measure { squared, rooted };
+
+// A vector's squared distances to the map's cells, laid out as the map's rows: cell (x, y) at
+// cells[(x - 1) * row_stride + y - 1] (map.plane_size floats), and the smallest distance of
+// the cells in use of row x at row_least[x - 1] (map.final_size floats).
+struct cell_distances {
+  float* cells = nullptr;
+  float* row_least = nullptr;
+};
 
 struct winner {
   bool found = false;
@@ -41,9 +48,9 @@ winner earlier_winner(const winner& first, const winner& second);
 winner find_winner_plain(const som_map& map, const float* v, winner_measure measure,
                          float* cell_buffer);
 void batch_distances(const som_map& map, const float* const* vectors, int count, int x_first,
-                     int x_last, float* const* out);
+                     int x_last, const cell_distances* out);
 void refresh_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
-                       int y_last, float* out);
-winner least_distance(const som_map& map, const float* distances);
+                       int y_last, const cell_distances& out);
+winner least_distance(const som_map& map, const cell_distances& distances);
 const char* distance_kernel_name();
 bool use_distance_kernel(const char* name);
