@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-int shared_search_cells = 50 * 50;
-
 namespace {
 
 // Rows of the map a part computes at least, so that a part is worth handing out.

@@ -1,6 +1,7 @@
 #include "mapgen/training.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -46,6 +47,9 @@ float* batch_storage(const som_map& map) {
   return checked_array<float>(batch_vectors * floats);
 }
 
+// Batches of an epoch timed each way before the faster way is kept.
+constexpr int timed_batches = 8;
+
 void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, float* storage,
                  void (*no_winner)(const vector_entry&)) {
   cell_distances distances[batch_vectors];
@@ -53,11 +57,17 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
     distances[b].cells = storage + b * (map.plane_size + map.final_size);
     distances[b].row_least = distances[b].cells + map.plane_size;
   }
-  for (int first = 0; first < table.count; first += batch_vectors) {
+  worker_team alone;
+  bool may_share = team.size > 1 && map.size * map.size >= shared_search_cells;
+  std::chrono::steady_clock::duration timed[2] = {};  // alone, shared
+  for (int first = 0, batch = 0; first < table.count; first += batch_vectors, ++batch) {
+    bool timing = may_share && batch < 2 * timed_batches;
+    bool share = may_share && (timing ? batch % 2 == 1 : timed[1] < timed[0]);
+    auto start = std::chrono::steady_clock::now();
     int count = std::min(batch_vectors, table.count - first);
     const float* vectors[batch_vectors];
     for (int b = 0; b < count; ++b) vectors[b] = table.entries[first + b].values;
-    shared_batch_distances(team, map, vectors, count, distances);
+    shared_batch_distances(share ? team : alone, map, vectors, count, distances);
     for (int b = 0; b < count; ++b) {
       winner w = least_distance(map, distances[b]);
       if (!w.found) no_winner(table.entries[first + b]);
@@ -68,5 +78,6 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
         refresh_distances(map, vectors[later], x_first, x_last, y_first, y_last, distances[later]);
       }
     }
+    if (timing) timed[share] += std::chrono::steady_clock::now() - start;
   }
 }

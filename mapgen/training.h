@@ -6,12 +6,14 @@
 //   batch_storage          room for the distances of train_epoch (checked allocation)
 //   train_epoch            one pass over the table in its order; each vector's update takes
 //                          effect before the next vector's search. The searches run in batches
-//                          of batch_vectors vectors, which the team shares on large maps; the
-//                          distances of the later vectors of a batch to the cells that an
-//                          update moves are computed again, so the winners are those of one
-//                          search after the other. A vector with no winning cell (every
-//                          squared distance reaches 3.37e38) is reported through no_winner,
-//                          which does not return.
+//                          of batch_vectors vectors; the distances of the later vectors of a
+//                          batch to the cells that an update moves are computed again, so the
+//                          winners are those of one search after the other. On large maps the
+//                          first batches run in turns on one thread and on the team, timed,
+//                          and the faster way runs the rest of the epoch: the winners are the
+//                          same either way. A vector with no winning cell (every squared
+//                          distance reaches 3.37e38) is reported through no_winner, which does
+//                          not return.
 #pragma once
 
 #include "mapgen/shared_winner_search.h"
