@@ -18,13 +18,11 @@ namespace {
 
 struct avx512_lanes {
   typedef __m512 sums;
-  static constexpr int width = 16;
   static sums zero() { return _mm512_setzero_ps(); }
   static sums splat(float value) { return _mm512_set1_ps(value); }
   static sums load(const float* cells) { return _mm512_loadu_ps(cells); }
   // v - m rounds to the negative of m - v, which squares the same.
   static sums subtract(sums component, sums m) { return _mm512_sub_ps(component, m); }
-  static sums multiply(sums a, sums b) { return _mm512_mul_ps(a, b); }
   static sums fused_step(sums sum, sums d) { return _mm512_fmadd_ps(d, d, sum); }
   // The sign of float(2^27 start - end), rounded once.
   static sums jump(sums start, sums end) {

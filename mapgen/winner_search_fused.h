@@ -2,8 +2,8 @@
 // winner_search_avx2.cpp and winner_search_avx512.cpp, which include it under their own
 // instruction set. It includes nothing that other files compile too: an inline function
 // compiled here for a wider instruction set could be linked into code that runs anywhere.
-//   fused_distances  a distance loop of winner_search_kernels.h for chains of lanes::width
-//                    cells
+//   fused_distances  a distance loop of winner_search_kernels.h, a chain of cells in each
+//                    lanes::sums
 //
 // One step of squared_distance is s' = float(double(s) + q) with q = d * d, which is exact in
 // double (d has 24 significant bits), and s >= 0 a float. The fused step fmaf(d, d, s) rounds
