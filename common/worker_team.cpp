@@ -143,21 +143,27 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   for (int part = 1; part < shared; ++part) open_part(state->slots[part - 1], generation * 2);
   job(context, 0);
   for (int part = shared; part < parts; ++part) job(context, part);
+  // All slots are read in each pass, so that their lines are fetched side by side.
   auto finished = std::chrono::steady_clock::now();
-  for (int part = 1; part < shared; ++part) {
-    worker_slot& slot = state->slots[part - 1];
-    for (int spin = 0; slot.done.load(std::memory_order_acquire) != generation; ++spin) {
-      if (spin % 256 != 255) {
-        spin_pause();
-      } else if (std::chrono::steady_clock::now() - finished < start_time) {
-        continue;
-      } else if (take_part(slot, generation * 2)) {
+  for (int pass = 0;; ++pass) {
+    bool waiting = false,
+         late = pass % 256 == 255 && std::chrono::steady_clock::now() - finished > start_time;
+    for (int part = 1; part < shared; ++part) {
+      worker_slot& slot = state->slots[part - 1];
+      if (slot.done.load(std::memory_order_acquire) == generation) continue;
+      if (late && take_part(slot, generation * 2)) {
         job(context, part);
-        break;
-      } else {
-        // A worker that the system stopped within its part may need this processor.
-        std::this_thread::yield();
+        slot.done.store(generation, std::memory_order_relaxed);
+        continue;
       }
+      waiting = true;
+    }
+    if (!waiting) return;
+    if (late) {
+      // A worker that the system stopped within its part may need this processor.
+      std::this_thread::yield();
+    } else {
+      spin_pause();
     }
   }
 }

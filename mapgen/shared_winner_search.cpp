@@ -4,25 +4,6 @@
 
 namespace {
 
-// Rows of the map a part computes at least, so that a part is worth handing out.
-constexpr int rows_per_part = 4;
-
-struct batch_search {
-  const som_map* map;
-  const float* const* vectors;
-  int count;
-  int parts;
-  const cell_distances* out;
-};
-
-void search_rows(void* context, int part) {
-  batch_search& s = *static_cast<batch_search*>(context);
-  int size = s.map->size;
-  int first = 1 + static_cast<int>(static_cast<long long>(size) * part / s.parts);
-  int last = static_cast<int>(static_cast<long long>(size) * (part + 1) / s.parts);
-  batch_distances(*s.map, s.vectors, s.count, first, last, s.out);
-}
-
 struct vector_search {
   const som_map* map;
   const float* const* vectors;
@@ -42,14 +23,6 @@ void search_vectors(void* context, int part) {
 }
 
 }  // namespace
-
-void shared_batch_distances(worker_team& team, const som_map& map, const float* const* vectors,
-                            int count, const cell_distances* out) {
-  int parts = std::min(team.size, map.size / rows_per_part);
-  if (map.size * map.size < shared_search_cells || parts < 2) parts = 1;
-  batch_search s{&map, vectors, count, parts, out};
-  run_parts(team, parts, search_rows, &s);
-}
 
 void shared_winners(worker_team& team, const som_map& map, const float* const* vectors, int count,
                     winner_measure measure, winner* winners) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -10,14 +9,13 @@
 #include "mapgen/winner_search.h"
 #include "tests/support/random_vectors.h"
 
-// Maps around and above 50 x 50 cells, whose cells repeat each other (ties across the ranges
-// of rows): the team gives the distances and winners of the searches on one thread.
-TEST(SharedWinnerSearch, SameResultsAsOneThread) {
+// Maps around and above 50 x 50 cells, whose cells repeat each other: the team gives the
+// winners of the searches on one thread, both measures.
+TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
   unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
   worker_team team = start_team(4);
-  worker_team alone;
   for (int round = 0; round < 12; ++round) {
     int size = std::uniform_int_distribution<int>(45, 90)(random);
     int length = std::uniform_int_distribution<int>(1, 12)(random);
@@ -45,29 +43,6 @@ TEST(SharedWinnerSearch, SameResultsAsOneThread) {
         EXPECT_EQ(all[i].y, one.y);
         EXPECT_EQ(all[i].distance, one.distance);
       }
-    }
-    int count = 1 + round % batch_vectors;
-    size_t floats = map.plane_size + map.final_size;
-    std::vector<float> shared(count * floats), single(count * floats);
-    std::vector<cell_distances> shared_out(count), single_out(count);
-    for (int b = 0; b < count; ++b) {
-      shared_out[b] = {&shared[b * floats], &shared[b * floats + map.plane_size]};
-      single_out[b] = {&single[b * floats], &single[b * floats + map.plane_size]};
-    }
-    shared_batch_distances(team, map, rows.data(), count, shared_out.data());
-    shared_batch_distances(alone, map, rows.data(), count, single_out.data());
-    for (int b = 0; b < count; ++b) {
-      for (int x = 1; x <= size; ++x) {
-        size_t row = static_cast<size_t>(x - 1) * map.row_stride;
-        ASSERT_EQ(memcmp(&shared_out[b].cells[row], &single_out[b].cells[row], size * 4), 0)
-            << "vector " << b << " row " << x;
-        ASSERT_EQ(shared_out[b].row_least[x - 1], single_out[b].row_least[x - 1]);
-      }
-      winner w = least_distance(map, shared_out[b]);
-      winner one = find_winner(map, rows[b], winner_measure::squared);
-      EXPECT_EQ(w.x, one.x);
-      EXPECT_EQ(w.y, one.y);
-      EXPECT_EQ(w.distance, one.distance);
     }
   }
   stop_team(team);

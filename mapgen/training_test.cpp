@@ -207,10 +207,11 @@ static void plain_epoch(som_map& map, const std::vector<std::vector<float>>& vec
   abort();
 }
 
-// The batches of train_epoch, on one thread and shared out, leave every cell as the plain
-// epoch does: vectors that repeat each other (whose winners are each other's neighbours, so
-// that an update moves the cells a later vector of its batch measures), batches cut short at
-// the end of the table, maps below and above the size where the team shares the rows.
+// train_epoch, on one thread and on a team, leaves every cell as the plain epoch does: vectors
+// that repeat each other (whose winners are each other's neighbours, so that an update moves
+// the cells a later vector of its batch measures), batches cut short at the end of the table,
+// maps below and above the size where the team shares the searches (there the first batches
+// of an epoch run in turns on one thread and on the team, the owed update carried between).
 TEST(TrainEpoch, BatchesGiveTheMapOfOneSearchAfterAnother) {
   unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);

@@ -254,8 +254,8 @@ void batch_distances(const som_map& map, const float* const* vectors, int count,
   for (int b = 0; b < count; ++b) find_row_least(map, x_first, x_last, out[b]);
 }
 
-void refresh_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
-                       int y_last, const cell_distances& out) {
+void vector_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
+                      int y_last, const cell_distances& out) {
   visit_groups(map, x_first, x_last, y_first, y_last, single_chains, [&](chain_group& group) {
     for (int c = 0; c < single_chains; ++c) {
       group.places[c] = cell_place(map, out.cells, group, c < group.count ? c : group.count - 1);

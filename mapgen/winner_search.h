@@ -13,8 +13,8 @@
 //   batch_distances    squared distances of count (1 .. batch_vectors) vectors to the cells
 //                      of rows x_first .. x_last into out[b] (entries of other cells may
 //                      change too); each cell's values are loaded once for all vectors
-//   refresh_distances  the same for one vector and the cells of rows x_first .. x_last,
-//                      columns y_first .. y_last (after they changed)
+//   vector_distances   the same for one vector and the cells of rows x_first .. x_last,
+//                      columns y_first .. y_last
 //   least_distance     the winning cell (squared measure) from such distances
 //   distance_kernel_name  the distance loop in use: "avx512", "avx2" or "portable"
 //   use_distance_kernel   that loop from now on, if the processor runs it (for the tests and
@@ -49,8 +49,8 @@ winner find_winner_plain(const som_map& map, const float* v, winner_measure meas
                          float* cell_buffer);
 void batch_distances(const som_map& map, const float* const* vectors, int count, int x_first,
                      int x_last, const cell_distances* out);
-void refresh_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
-                       int y_last, const cell_distances& out);
+void vector_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
+                      int y_last, const cell_distances& out);
 winner least_distance(const som_map& map, const cell_distances& distances);
 const char* distance_kernel_name();
 bool use_distance_kernel(const char* name);

@@ -60,6 +60,46 @@ void expect_plain_distances(const som_map& map, const float* v) {
   }
 }
 
+// The batch loop for `count` vectors and one vector's distances to a block of cells, against
+// squared_distance, and the winners read from them.
+void expect_plain_batch(const som_map& map, const std::vector<std::vector<float>>& vectors) {
+  int count = static_cast<int>(vectors.size());
+  std::vector<std::vector<float>> storage(count,
+                                          std::vector<float>(map.plane_size + map.final_size));
+  std::vector<cell_distances> out(count);
+  std::vector<const float*> v(count);
+  for (int b = 0; b < count; ++b) {
+    out[b] = {storage[b].data(), storage[b].data() + map.plane_size};
+    v[b] = vectors[b].data();
+  }
+  batch_distances(map, v.data(), count, 1, map.size, out.data());
+  // One vector's loop over a block of cells writes what the batch wrote there.
+  std::vector<float> block(storage[0]);
+  int middle = (map.size + 1) / 2;
+  cell_distances again{block.data(), block.data() + map.plane_size};
+  vector_distances(map, v[0], middle, map.size, middle, map.size, again);
+  std::vector<float> cell(map.length);
+  for (int b = 0; b < count; ++b) {
+    for (int x = 1; x <= map.size; ++x) {
+      for (int y = 1; y <= map.size; ++y) {
+        copy_cell(map, x, y, cell.data());
+        uint32_t plain = bits(squared_distance(cell.data(), v[b], map.length));
+        size_t at = static_cast<size_t>(x - 1) * map.row_stride + y - 1;
+        ASSERT_EQ(bits(out[b].cells[at]), plain) << "vector " << b << " cell " << x << "," << y;
+        if (b == 0) {
+          ASSERT_EQ(bits(again.cells[at]), plain) << "cell " << x << "," << y;
+        }
+      }
+    }
+    winner w = least_distance(map, out[b]);
+    winner plain = find_winner_plain(map, v[b], winner_measure::squared, cell.data());
+    ASSERT_EQ(w.found, plain.found);
+    EXPECT_EQ(w.x, plain.x);
+    EXPECT_EQ(w.y, plain.y);
+    EXPECT_EQ(bits(w.distance), bits(plain.distance));
+  }
+}
+
 void expect_plain_winners(const som_map& map, const float* v) {
   std::vector<float> cell(map.length);
   for (winner_measure measure : {winner_measure::squared, winner_measure::rooted}) {
@@ -207,10 +247,16 @@ TEST(WinnerSearch, BitIdenticalToThePlainLoop) {
     for (int k = 0; k < length; ++k) {
       v[k] = random() % 3 == 0 ? cell_value(map, 1, 1, k) : kind == 2 && k % 8 < 2 ? 0 : value(k);
     }
+    // A batch of 1 to 4 vectors: v and vectors near it.
+    std::vector<std::vector<float>> batch(1 + round % batch_vectors, v);
+    for (size_t b = 1; b < batch.size(); ++b) {
+      for (float& value : batch[b]) value += static_cast<float>(random() % 3) - 1;
+    }
     SCOPED_TRACE(round);
     with_every_kernel([&] {
       expect_plain_distances(map, v.data());
       expect_plain_winners(map, v.data());
+      expect_plain_batch(map, batch);
     });
   }
 }
