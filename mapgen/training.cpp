@@ -99,14 +99,23 @@ void train_batch(epoch_state& e, int first, int count) {
 // Rows of the map a part of the team searches at least, so that a part is worth handing out.
 constexpr int rows_per_part = 4;
 
+// Parts of the team at most, so that their winners fit a table on the stack.
+constexpr int most_parts = 64;
+
+struct alignas(64) part_winner {
+  winner found;  // a line of its own: each thread writes one
+};
+
 struct team_step {
   epoch_state* e;
   const float* v;
   int parts;
+  part_winner* found;
 };
 
 // A part of the team first makes the update owed in its rows, then measures v's distances to
-// them: every cell is written only by the thread that searches it, where it is at hand.
+// them and finds their winner: every cell is written only by the thread that searches it,
+// where it is at hand.
 void step_part(void* context, int part) {
   team_step& s = *static_cast<team_step*>(context);
   som_map& map = *s.e->map;
@@ -115,16 +124,19 @@ void step_part(void* context, int part) {
   const owed_update& owed = s.e->owed;
   if (owed.v) move_rows(map, owed.x, owed.y, owed.v, s.e->a, first, last);
   vector_distances(map, s.v, first, last, 1, map.size, s.e->distances[0]);
+  s.found[part].found = least_distance(map, s.e->distances[0], first, last);
 }
 
 // Vectors first .. first + count - 1 one after the other on the team; the last one's update
 // stays owed.
 void train_on_team(epoch_state& e, int first, int count) {
-  int parts = std::min(e.team->size, e.map->size / rows_per_part);
+  int parts = std::min({e.team->size, e.map->size / rows_per_part, most_parts});
+  part_winner found[most_parts];
   for (int i = first; i < first + count; ++i) {
-    team_step step{&e, e.table->entries[i].values, parts};
+    team_step step{&e, e.table->entries[i].values, parts, found};
     run_parts(*e.team, parts, step_part, &step);
-    winner w = least_distance(*e.map, e.distances[0]);
+    winner w = found[0].found;
+    for (int part = 1; part < parts; ++part) w = earlier_winner(w, found[part].found);
     if (!w.found) e.no_winner(e.table->entries[i]);
     e.owed = owed_update{step.v, w.x, w.y};
   }

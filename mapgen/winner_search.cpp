@@ -266,9 +266,10 @@ void vector_distances(const som_map& map, const float* v, int x_first, int x_las
 }
 
 // The first row with the smallest distance, then its first cell with it.
-winner least_distance(const som_map& map, const cell_distances& distances) {
+winner least_distance(const som_map& map, const cell_distances& distances, int x_first,
+                      int x_last) {
   winner best;
-  for (int x = 1; x <= map.size; ++x) {
+  for (int x = x_first; x <= x_last; ++x) {
     if (distances.row_least[x - 1] < best.distance) {
       best = winner{true, x, 0, distances.row_least[x - 1]};
     }
@@ -278,6 +279,10 @@ winner least_distance(const som_map& map, const cell_distances& distances) {
   while (row[best.y] != best.distance) ++best.y;
   ++best.y;
   return best;
+}
+
+winner least_distance(const som_map& map, const cell_distances& distances) {
+  return least_distance(map, distances, 1, map.size);
 }
 
 const char* distance_kernel_name() {

@@ -15,7 +15,8 @@
 //                      change too); each cell's values are loaded once for all vectors
 //   vector_distances   the same for one vector and the cells of rows x_first .. x_last,
 //                      columns y_first .. y_last
-//   least_distance     the winning cell (squared measure) from such distances
+//   least_distance     the winning cell (squared measure) from such distances, of rows
+//                      x_first .. x_last or of the whole map
 //   distance_kernel_name  the distance loop in use: "avx512", "avx2" or "portable"
 //   use_distance_kernel   that loop from now on, if the processor runs it (for the tests and
 //                         the benchmark); false otherwise. nullptr: the widest one again.
@@ -51,6 +52,7 @@ void batch_distances(const som_map& map, const float* const* vectors, int count,
                      int x_last, const cell_distances* out);
 void vector_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
                       int y_last, const cell_distances& out);
+winner least_distance(const som_map& map, const cell_distances& distances, int x_first, int x_last);
 winner least_distance(const som_map& map, const cell_distances& distances);
 const char* distance_kernel_name();
 bool use_distance_kernel(const char* name);
