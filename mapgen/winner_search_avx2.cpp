@@ -25,6 +25,9 @@ struct avx2_lanes {
     return _mm256_fmsub_ps(start, _mm256_set1_ps(guard_ratio), end);
   }
   static sums either(sums a, sums b) { return _mm256_or_ps(a, b); }
+  static sums unless_zero(sums start, sums flag) {
+    return _mm256_and_ps(flag, _mm256_cmp_ps(start, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+  }
   static bool any(sums flags) { return _mm256_movemask_ps(flags) != 0; }
   // The step of squared_distance: square and sum in double, the sum rounded to float.
   static __m128 exact_half(__m128 sum, __m128 d) {

@@ -31,6 +31,9 @@ struct avx512_lanes {
   static sums either(sums a, sums b) {
     return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
   }
+  static sums unless_zero(sums start, sums flag) {
+    return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(start, _mm512_setzero_ps(), _CMP_NEQ_UQ), flag);
+  }
   static bool any(sums flags) {
     __m512i bits = _mm512_castps_si512(flags);
     return _mm512_test_epi32_mask(bits, _mm512_set1_epi32(static_cast<int>(0x80000000u))) != 0;

@@ -20,11 +20,11 @@
 // 3. a - b >= 29: q > 2^28 s, so the fused s' is at least 2^28 s.
 // So only steps of case 3 can differ. The steps run in chunks; a lane whose sum ends a chunk
 // above 2^27 times the sum it started with (or started at 0 and ends above it) is flagged, and
-// the chunk runs again step by step, each step flagged the same way computed again by the
-// definition. A chunk or step with a step of case 3 is always flagged: that step starts from
-// the exact sum (the steps before it are exact), which is at least the chunk's start, and sums
-// never shrink, so the chunk ends at 2^28 times its start or more. The flag is the sign of
-// float(2^27 start - end), rounded once, so that -0 counts too.
+// the chunk runs again step by step, each step flagged the same way (but a step from 0, which
+// is exact) computed again by the definition. A chunk or step with a step of case 3 is always
+// flagged: that step starts from the exact sum (the steps before it are exact), which is at least
+// the chunk's start, and sums never shrink, so the chunk ends at 2^28 times its start or more. The
+// flag is the sign of float(2^27 start - end), rounded once, so that -0 counts too.
 #pragma once
 
 #include <cstddef>
@@ -54,16 +54,19 @@ inline void one_step(typename lanes::sums (&sum)[chains][vectors], const float* 
   }
 }
 
-// Whether any sum grew by more than guard_ratio from `start`, or from 0.
-template <class lanes, int chains, int vectors>
+// Whether any sum grew by more than guard_ratio from `start`, or from 0 over more than one
+// step: one step from 0 is exact.
+template <class lanes, bool one, int chains, int vectors>
 inline bool jumped(const typename lanes::sums (&start)[chains][vectors],
                    const typename lanes::sums (&sum)[chains][vectors]) {
-  typename lanes::sums flags = lanes::jump(start[0][0], sum[0][0]);
+  typename lanes::sums flags = lanes::zero();
 #pragma GCC unroll 16
   for (int c = 0; c < chains; ++c) {
 #pragma GCC unroll 16
-    for (int b = 0; b < vectors; ++b)
-      flags = lanes::either(flags, lanes::jump(start[c][b], sum[c][b]));
+    for (int b = 0; b < vectors; ++b) {
+      typename lanes::sums flag = lanes::jump(start[c][b], sum[c][b]);
+      flags = lanes::either(flags, one ? lanes::unless_zero(start[c][b], flag) : flag);
+    }
   }
   return lanes::any(flags);
 }
@@ -89,13 +92,13 @@ inline void fused_distances(const float* const* starts, size_t plane_size, int l
     for (int k = first; k < end; ++k) {
       one_step<lanes, chains, vectors, false>(sum, chain, k * plane_size, v, k);
     }
-    if (!jumped<lanes>(start, sum)) continue;
+    if (!jumped<lanes, false>(start, sum)) continue;
     // Again step by step, each flagged step by the definition.
     __builtin_memcpy(sum, start, sizeof sum);
     for (int k = first; k < end; ++k) {
       __builtin_memcpy(start, sum, sizeof sum);
       one_step<lanes, chains, vectors, false>(sum, chain, k * plane_size, v, k);
-      if (!jumped<lanes>(start, sum)) continue;
+      if (!jumped<lanes, true>(start, sum)) continue;
       __builtin_memcpy(sum, start, sizeof sum);
       one_step<lanes, chains, vectors, true>(sum, chain, k * plane_size, v, k);
     }
