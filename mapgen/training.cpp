@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "common/allocation.h"
@@ -16,6 +17,9 @@ void shuffle_vectors(vector_table& table) {
     std::swap(table.entries[i], table.entries[j]);
   }
 }
+
+typedef float float2 __attribute__((vector_size(8)));
+typedef double double2 __attribute__((vector_size(16)));
 
 // The cells of rows x_first .. x_last in the neighbourhood of (wx, wy) moved towards v.
 static void move_rows(som_map& map, int wx, int wy, const float* v, float a, int x_first,
@@ -31,13 +35,24 @@ static void move_rows(som_map& map, int wx, int wy, const float* v, float a, int
   for (int k = 0; k < map.length; ++k) {
     for (int x = x_first; x <= x_last; ++x) __builtin_prefetch(&cell_value(map, x, y_first, k), 1);
   }
-  // Component by component, the cells of a row side by side in the plane.
+  // Component by component, the cells of a row side by side in the plane, two at a time.
+  int cells = y_last - y_first + 1;
+  double2 fy2 = {fy[0], fy[1]};
   for (int k = 0; k < map.length; ++k) {
     double component = v[k];
     for (int x = x_first; x <= x_last; ++x) {
       double fx = x == wx ? 1 : side;
       float* m = &cell_value(map, x, y_first, k);
-      for (int i = 0; i <= y_last - y_first; ++i) {
+      int i = 0;
+      if (cells >= 2) {
+        float2 pair;
+        memcpy(&pair, m, sizeof pair);
+        double2 wide = __builtin_convertvector(pair, double2);
+        pair = __builtin_convertvector(wide + ((component - wide) * a) * fx * fy2, float2);
+        memcpy(m, &pair, sizeof pair);
+        i = 2;
+      }
+      for (; i < cells; ++i) {
         m[i] = static_cast<float>(m[i] + ((component - m[i]) * a) * fx * fy[i]);
       }
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,43 @@ TEST(Neighbourhood, CornerAndEdgeFactors) {
             << "winner " << c.wx << "," << c.wy << " cell " << x << "," << y;
       }
     }
+  }
+}
+
+// Every cell of the neighbourhood, at the map's edges and inside, bit for bit the formula:
+// m + ((v - m) * a) * fx * fy in double, rounded to float once.
+TEST(Neighbourhood, EachCellByTheFormula) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> value(-100, 100);
+  for (int round = 0; round < 200; ++round) {
+    int wx = 1 + round % 5, wy = 1 + round / 5 % 5;
+    som_map map = small_map(5, 5, 7);
+    for (int x = 1; x <= 5; ++x) {
+      for (int y = 1; y <= 5; ++y) {
+        for (int k = 0; k < 7; ++k) cell_value(map, x, y, k) = value(random);
+      }
+    }
+    som_map before = small_map(5, 5, 7);
+    memcpy(before.values, map.values, map.plane_size * 7 * sizeof(float));
+    float v[7];
+    for (float& component : v) component = value(random);
+    float a = std::uniform_real_distribution<float>(0.05f, 1)(random);
+    update_neighbourhood(map, wx, wy, v, a);
+    for (int x = 1; x <= 5; ++x) {
+      for (int y = 1; y <= 5; ++y) {
+        bool near = std::abs(x - wx) <= 1 && std::abs(y - wy) <= 1;
+        double fx = x == wx ? 1 : 0.6, fy = y == wy ? 1 : 0.6;
+        for (int k = 0; k < 7; ++k) {
+          float m = cell_value(before, x, y, k);
+          float expected = near ? static_cast<float>(m + ((double{v[k]} - m) * a) * fx * fy) : m;
+          EXPECT_EQ(std::bit_cast<uint32_t>(cell_value(map, x, y, k)),
+                    std::bit_cast<uint32_t>(expected))
+              << "winner " << wx << "," << wy << " cell " << x << "," << y << " component " << k;
+        }
+      }
+    }
+    free(map.values);
+    free(before.values);
   }
 }
 
