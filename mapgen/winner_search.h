@@ -18,8 +18,8 @@
 //   least_distance     the winning cell (squared measure) from such distances, of rows
 //                      x_first .. x_last or of the whole map
 //   distance_kernel_name  the distance loop in use: "avx512", "avx2" or "portable"
-//   use_distance_kernel   that loop from now on, if the processor runs it (for the tests and
-//                         the benchmark); false otherwise. nullptr: the widest one again.
+//   use_distance_kernel   that loop from now on, if the processor runs it (for the tests);
+//                         false otherwise. nullptr: the widest one again.
 #pragma once
 
 #include "mapgen/som_map.h"
