@@ -1,6 +1,7 @@
-// Times mapgen's winner search: a whole training of a 30 x 30 map on the digits example, then
-// the search alone on the trained map, and the plain one-cell-at-a-time loop over reference
-// vectors stored cell by cell. Figures are nanoseconds per vector-cell-component.
+// Times mapgen's winner search on one thread: a whole training of a 30 x 30 map on the digits
+// example (the map grows from 2 x 2), then the search alone on the trained map, and the plain
+// one-cell-at-a-time loop over reference vectors stored cell by cell. Figures are nanoseconds
+// per vector-cell-component; the distance loop in use is named.
 //   mapgen_bench [vector file] [epochs]
 #include <chrono>
 #include <cstdio>
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
   const int final_size = 30;
   seed_random(1);
   som_map map = create_map(final_size, 2, table.length, value_range(table));
-  std::vector<float> scratch((final_size + 1) * (final_size + 1)), row(map.row_stride);
+  std::vector<float> scratch((final_size + 1) * (final_size + 1));
   worker_team one_thread;
-  winner_searcher searcher = make_winner_searcher(one_thread, map.row_stride);
+  float* batch = batch_storage(map);
 
   // The training as the program runs it; the update of the 3 x 3 cells is included.
   double cell_components = 0;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     float rate = learning_rate(epoch, epochs);
     grow_if_due(map, growth_target(epoch, epochs, final_size, 2), scratch.data());
     shuffle_vectors(table);
-    train_epoch(map, table, rate, searcher, no_winner);
+    train_epoch(map, table, rate, one_thread, batch, no_winner);
     cell_components += static_cast<double>(table.count) * map.size * map.size * table.length;
   }
   double training = seconds_since(start);
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   start = bench_clock::now();
   for (int r = 0; r < repeats; ++r) {
     for (int i = 0; i < table.count; ++i) {
-      checksum += find_winner(map, table.entries[i].values, winner_measure::squared, row.data()).x;
+      checksum += find_winner(map, table.entries[i].values, winner_measure::squared).x;
     }
   }
   double search = seconds_since(start);
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
   }
   double plain = seconds_since(start);
 
-  printf("%s: %i vectors of %i values, %ix%i map, %i epochs\n", name, table.count, table.length,
-         map.size, map.size, epochs);
+  printf("%s: %i vectors of %i values, %ix%i map, %i epochs, one thread, distance loop %s\n", name,
+         table.count, table.length, map.size, map.size, epochs, distance_kernel_name());
   printf("training (search and update):  %.4f ns per vector-cell-component (%.2f s)\n",
          training * 1e9 / cell_components, training);
   printf("winner search, trained map:    %.4f ns per vector-cell-component\n",

@@ -1,12 +1,11 @@
 #include "common/worker_team.h"
 
+#include <immintrin.h>
 #include <pthread.h>
 #include <sched.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -17,18 +16,25 @@ struct worker_start {
   int part;
 };
 
+// A worker's part of the jobs, on a cache line of its own, so that the workers do not queue for
+// one counter and a job wakes only the workers it has parts for. The caller opens the part for
+// each job; the worker takes it, or the caller does when the worker has not started long after
+// the rest was done (a worker that the system does not run then, on a busy machine, holds up
+// no job).
+struct alignas(64) worker_slot {
+  std::atomic<unsigned> claim{0};  // job generation * 2, plus 1 once the part is taken
+  std::atomic<unsigned> done{0};   // the last job generation whose part is done
+};
+
 struct worker_team_state {
-  pthread_t* threads = nullptr;
-  worker_start* starts = nullptr;
-  int thread_count = 0;
-  std::atomic<unsigned> generation{0};
-  std::atomic<int> finished{0};
-  std::atomic<bool> stopping{false};
-  std::mutex sleep_lock;
-  std::condition_variable wake;
+  unsigned generation = 0;  // of the last job; the caller's own
   team_job job = nullptr;
   void* context = nullptr;
-  int parts = 0;
+  std::atomic<bool> stopping{false};
+  pthread_t* threads = nullptr;
+  worker_start* starts = nullptr;
+  worker_slot* slots = nullptr;
+  int thread_count = 0;
 };
 
 // The processors this process may run on: a program limited to fewer (taskset, a container's
@@ -43,42 +49,51 @@ int available_threads() {
   return count == 0 ? 1 : static_cast<int>(count);
 }
 
-// A worker spins this long for its next job, then sleeps until it is woken: the jobs of one
+// A worker spins this long for its next part, then sleeps until it is woken: the jobs of one
 // phase follow each other closely, and between phases the machine is not kept busy.
 constexpr auto spin_time = std::chrono::microseconds(200);
 
-static void wait_for_job(worker_team_state* state, unsigned seen) {
+static void spin_pause() {
+  _mm_pause();
+}
+
+// The claim once it differs from seen.
+static unsigned next_claim(worker_slot& slot, unsigned seen) {
   auto start = std::chrono::steady_clock::now();
-  for (int spin = 0; state->generation.load(std::memory_order_acquire) == seen; ++spin) {
-    if (spin % 256 != 255) continue;
-    if (std::chrono::steady_clock::now() - start < spin_time) {
-      std::this_thread::yield();
-      continue;
+  for (int spin = 0;; ++spin) {
+    unsigned claim = slot.claim.load(std::memory_order_acquire);
+    if (claim != seen) return claim;
+    spin_pause();
+    if (spin % 1024 == 1023 && std::chrono::steady_clock::now() - start > spin_time) {
+      slot.claim.wait(seen, std::memory_order_acquire);
     }
-    std::unique_lock<std::mutex> lock(state->sleep_lock);
-    state->wake.wait(lock, [&] { return state->generation.load() != seen; });
-    return;
   }
+}
+
+static bool take_part(worker_slot& slot, unsigned open) {
+  return slot.claim.compare_exchange_strong(open, open + 1, std::memory_order_acq_rel);
 }
 
 static void* work(void* start) {
   worker_team_state* state = static_cast<worker_start*>(start)->state;
   int part = static_cast<worker_start*>(start)->part;
+  worker_slot& slot = state->slots[part - 1];
   unsigned seen = 0;
   for (;;) {
-    wait_for_job(state, seen);
-    seen = state->generation.load(std::memory_order_acquire);
+    unsigned claim = next_claim(slot, seen);
     if (state->stopping.load(std::memory_order_acquire)) return nullptr;
-    if (part < state->parts) state->job(state->context, part);
-    state->finished.fetch_add(1, std::memory_order_release);
+    seen = claim | 1;
+    // Taken by the caller already, or taken now: then the job cannot change before the part
+    // is done, so it is read after.
+    if (claim % 2 == 1 || !take_part(slot, claim)) continue;
+    state->job(state->context, part);
+    slot.done.store(claim / 2, std::memory_order_release);
   }
 }
 
-static void wake_workers(worker_team_state* state) {
-  state->generation.fetch_add(1, std::memory_order_acq_rel);
-  // Taken once, so that a worker about to sleep either sees the new job or is woken.
-  { std::lock_guard<std::mutex> lock(state->sleep_lock); }
-  state->wake.notify_all();
+static void open_part(worker_slot& slot, unsigned claim) {
+  slot.claim.store(claim, std::memory_order_release);
+  slot.claim.notify_one();
 }
 
 worker_team start_team(int size) {
@@ -88,9 +103,11 @@ worker_team start_team(int size) {
   if (!state) return team;
   state->threads = new (std::nothrow) pthread_t[size - 1];
   state->starts = new (std::nothrow) worker_start[size - 1];
+  state->slots = new (std::nothrow) worker_slot[size - 1];
   // Workers need little stack; a small one leaves the address space to the data.
   pthread_attr_t attributes;
-  bool ready = state->threads && state->starts && pthread_attr_init(&attributes) == 0;
+  bool ready =
+      state->threads && state->starts && state->slots && pthread_attr_init(&attributes) == 0;
   if (ready) {
     pthread_attr_setstacksize(&attributes, 256 * 1024);
     // A refused thread leaves the team with the threads it got.
@@ -109,6 +126,9 @@ worker_team start_team(int size) {
   return team;
 }
 
+// How long the caller waits for a worker to start its part before it runs the part itself.
+constexpr auto start_time = std::chrono::microseconds(50);
+
 void run_parts(worker_team& team, int parts, team_job job, void* context) {
   if (parts <= 1 || !team.state) {
     for (int part = 0; part < parts; ++part) job(context, part);
@@ -117,26 +137,47 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   // Parts beyond the team's size run on the caller, after its own.
   int shared = parts < team.size ? parts : team.size;
   worker_team_state* state = team.state;
+  unsigned generation = ++state->generation;
   state->job = job;
   state->context = context;
-  state->parts = shared;
-  state->finished.store(0, std::memory_order_relaxed);
-  wake_workers(state);
+  for (int part = 1; part < shared; ++part) open_part(state->slots[part - 1], generation * 2);
   job(context, 0);
   for (int part = shared; part < parts; ++part) job(context, part);
-  int workers = state->thread_count;
-  for (int spin = 0; state->finished.load(std::memory_order_acquire) != workers; ++spin) {
-    if (spin > 4000) std::this_thread::yield();
+  // All slots are read in each pass, so that their lines are fetched side by side.
+  auto finished = std::chrono::steady_clock::now();
+  for (int pass = 0;; ++pass) {
+    bool waiting = false,
+         late = pass % 256 == 255 && std::chrono::steady_clock::now() - finished > start_time;
+    for (int part = 1; part < shared; ++part) {
+      worker_slot& slot = state->slots[part - 1];
+      if (slot.done.load(std::memory_order_acquire) == generation) continue;
+      if (late && take_part(slot, generation * 2)) {
+        job(context, part);
+        slot.done.store(generation, std::memory_order_relaxed);
+        continue;
+      }
+      waiting = true;
+    }
+    if (!waiting) return;
+    if (late) {
+      // A worker that the system stopped within its part may need this processor.
+      std::this_thread::yield();
+    } else {
+      spin_pause();
+    }
   }
 }
 
 void stop_team(worker_team& team) {
   if (!team.state) return;
-  team.state->stopping.store(true, std::memory_order_release);
-  wake_workers(team.state);
-  for (int t = 0; t < team.state->thread_count; ++t) pthread_join(team.state->threads[t], nullptr);
-  delete[] team.state->threads;
-  delete[] team.state->starts;
-  delete team.state;
+  worker_team_state* state = team.state;
+  state->stopping.store(true, std::memory_order_release);
+  unsigned last = ++state->generation * 2;
+  for (int t = 0; t < state->thread_count; ++t) open_part(state->slots[t], last);
+  for (int t = 0; t < state->thread_count; ++t) pthread_join(state->threads[t], nullptr);
+  delete[] state->threads;
+  delete[] state->starts;
+  delete[] state->slots;
+  delete state;
   team = worker_team{};
 }

@@ -1,12 +1,13 @@
 // A team of worker threads that run the parts of one job side by side; the calling thread runs
-// part 0 itself. Workers wait for the next job by spinning a little while, so that the many
-// short jobs of one phase (a step of a tree, one vector's winner search) cost little to hand
-// out, and then by sleeping.
-//   available_threads  hardware threads of this machine, at least 1
+// part 0 itself. A job is handed out by one counter that the workers watch, and each worker
+// reports its part done on a cache line of its own; workers wait for the next job by spinning
+// a little while, so that the many short jobs of one phase (a step of a tree, the winner
+// searches of a batch of vectors) cost little to hand out, and then by sleeping.
+//   available_threads  the processors this process may run on (its affinity), at least 1
 //   start_team         a team of up to size members, the caller included; fewer when the
 //                      system refuses more threads (down to the caller alone)
-//   run_parts          job(context, part) for part = 0 .. parts - 1 (parts at most the team's
-//                      size); returns when every part is done
+//   run_parts          job(context, part) for part = 0 .. parts - 1; parts beyond the team's
+//                      size run on the caller; returns when every part is done
 //   stop_team          ends the workers; the team is empty afterwards
 #pragma once
 

@@ -6,7 +6,6 @@
 #include "common/vector_file.h"
 #include "common/worker_team.h"
 #include "mapgen/heap_sort.h"
-#include "mapgen/shared_winner_search.h"
 #include "mapgen/som_map.h"
 
 struct mapgen_state {
@@ -20,9 +19,9 @@ struct mapgen_state {
   som_map map;
   // Working storage, set up with the map.
   float* scratch = nullptr;                 // (final size + 1) squared floats for grow_map
+  float* batch = nullptr;                   // batch_storage for train_epoch
   difference_entry* differences = nullptr;  // 2 F (F - 1) entries
   // The threads that share the winner searches and the spanning tree, for large inputs.
   worker_team team;
-  winner_searcher searcher;
   FILE* log = nullptr;
 };

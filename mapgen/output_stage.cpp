@@ -46,7 +46,7 @@ static void place_vectors(mapgen_state& state) {
   std::vector<const float*> values(static_cast<size_t>(count));
   std::vector<winner> winners(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) values[i] = state.table.entries[i].values;
-  shared_winners(state.searcher, state.map, values.data(), count, winner_measure::rooted,
+  shared_winners(state.team, state.map, values.data(), count, winner_measure::rooted,
                  winners.data());
   for (int i = 0; i < count; ++i) {
     vector_entry& entry = state.table.entries[i];

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <random>
 #include <vector>
 
@@ -10,19 +9,8 @@
 #include "mapgen/winner_search.h"
 #include "tests/support/random_vectors.h"
 
-namespace {
-
-void expect_same_winner(const winner& shared, const winner& alone, const char* what) {
-  EXPECT_EQ(shared.found, alone.found) << what;
-  EXPECT_EQ(shared.x, alone.x) << what;
-  EXPECT_EQ(shared.y, alone.y) << what;
-  EXPECT_EQ(shared.distance, alone.distance) << what;
-}
-
-}  // namespace
-
-// Maps around and above 50 x 50 cells, whose cells repeat each other (ties across the ranges
-// of rows): the team finds the winner of the search on one thread, both measures.
+// Maps around and above 50 x 50 cells, whose cells repeat each other: the team gives the
+// winners of the searches on one thread, both measures.
 TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
   unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
@@ -39,8 +27,6 @@ TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
           cell_value(map, x, y, k) = static_cast<float>(random() % 3);
       }
     }
-    winner_searcher searcher = make_winner_searcher(team, map.row_stride);
-    std::vector<float> row(map.row_stride);
     std::vector<std::vector<float>> vectors(40, std::vector<float>(length));
     std::vector<const float*> rows;
     for (auto& v : vectors) {
@@ -49,12 +35,13 @@ TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
     }
     for (winner_measure measure : {winner_measure::squared, winner_measure::rooted}) {
       std::vector<winner> all(vectors.size());
-      shared_winners(searcher, map, rows.data(), static_cast<int>(rows.size()), measure,
-                     all.data());
+      shared_winners(team, map, rows.data(), static_cast<int>(rows.size()), measure, all.data());
       for (size_t i = 0; i < vectors.size(); ++i) {
-        winner alone = find_winner(map, rows[i], measure, row.data());
-        expect_same_winner(shared_winner(searcher, map, rows[i], measure), alone, "one vector");
-        expect_same_winner(all[i], alone, "many vectors");
+        winner one = find_winner(map, rows[i], measure);
+        EXPECT_EQ(all[i].found, one.found);
+        EXPECT_EQ(all[i].x, one.x);
+        EXPECT_EQ(all[i].y, one.y);
+        EXPECT_EQ(all[i].distance, one.distance);
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "mapgen/random.h"
 #include "mapgen/som_map.h"
 #include "mapgen/training.h"
+#include "mapgen/winner_search.h"
 #include "tests/support/random_vectors.h"
 
 static std::string fixed(float value) {
@@ -231,4 +232,64 @@ TEST(Shuffle, DrawsOneNumberPerExchange) {
   seed_random(5);
   for (int i = 0; i < 4; ++i) next_random();
   EXPECT_EQ(next, next_random());
+}
+
+// One vector after the other, each with the plain search: the epoch as the definition runs it.
+static void plain_epoch(som_map& map, const std::vector<std::vector<float>>& vectors, float a) {
+  std::vector<float> cell(map.length);
+  for (const std::vector<float>& v : vectors) {
+    winner w = find_winner_plain(map, v.data(), winner_measure::squared, cell.data());
+    ASSERT_TRUE(w.found);
+    update_neighbourhood(map, w.x, w.y, v.data(), a);
+  }
+}
+
+[[noreturn]] static void no_winner(const vector_entry& entry) {
+  ADD_FAILURE() << "no winner for " << entry.label;
+  abort();
+}
+
+// train_epoch, on one thread and on a team, leaves every cell as the plain epoch does: vectors
+// that repeat each other (whose winners are each other's neighbours, so that an update moves
+// the cells a later vector of its batch measures), batches cut short at the end of the table,
+// maps below and above the size where the team shares the searches (there the first batches
+// of an epoch run in turns on one thread and on the team, the owed update carried between).
+TEST(TrainEpoch, BatchesGiveTheMapOfOneSearchAfterAnother) {
+  unsigned seed = fresh_seed();
+  SCOPED_TRACE(seed);
+  std::mt19937 random(seed);
+  worker_team team = start_team(4);
+  worker_team alone;
+  for (int size : {3, 17, 52}) {
+    for (vector_kind kind : {vector_kind::real, vector_kind::duplicates, vector_kind::identical}) {
+      SCOPED_TRACE(kind_name(kind));
+      int count = 37 + size % 4;
+      std::vector<std::vector<float>> vectors = random_vectors(random, kind, count, 5);
+      vector_table table;
+      table.length = 5;
+      for (int i = 0; i < count; ++i) add_vector(table, "v")->values = vectors[i].data();
+      seed_random(seed);
+      som_map plain = create_map(size, size, 5, value_range(table));
+      seed_random(seed);
+      som_map batched = create_map(size, size, 5, value_range(table));
+      seed_random(seed);
+      som_map shared = create_map(size, size, 5, value_range(table));
+      float* batched_storage = batch_storage(batched);
+      float* shared_storage = batch_storage(shared);
+      for (float a : {0.9f, 0.5f}) {
+        plain_epoch(plain, vectors, a);
+        train_epoch(batched, table, a, alone, batched_storage, no_winner);
+        train_epoch(shared, table, a, team, shared_storage, no_winner);
+      }
+      size_t floats = plain.plane_size * 5;
+      EXPECT_EQ(memcmp(plain.values, batched.values, floats * sizeof(float)), 0) << size;
+      EXPECT_EQ(memcmp(plain.values, shared.values, floats * sizeof(float)), 0) << size;
+      for (som_map* map : {&plain, &batched, &shared}) free(map->values);
+      free(batched_storage);
+      free(shared_storage);
+      for (int i = 0; i < count; ++i) free(table.entries[i].label);
+      free(table.entries);
+    }
+  }
+  stop_team(team);
 }
