@@ -5,8 +5,13 @@
 
 #include "mapgen/winner_search_kernels.h"
 
+// Everything from here on may use these instructions; it runs only where the processor has them.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 #include "mapgen/winner_search_fused.h"
 
@@ -44,7 +49,11 @@ struct avx2_lanes {
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 void single_loop_avx2(const float* const* starts, size_t plane_size, int length,
                       const float* const* v, float* const* out) {

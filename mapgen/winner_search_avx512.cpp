@@ -2,15 +2,22 @@
 // instructions are used, so that every processor with AVX-512 runs it.
 // GCC 12 warns about the deliberately undefined vectors inside its own AVX-512 conversions
 // (its bug 105593).
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstddef>
 
 #include "mapgen/winner_search_kernels.h"
 
+// Everything from here on may use these instructions; it runs only where the processor has them.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+#endif
 
 #include "mapgen/winner_search_fused.h"
 
@@ -58,7 +65,11 @@ struct avx512_lanes {
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 void single_loop_avx512(const float* const* starts, size_t plane_size, int length,
                         const float* const* v, float* const* out) {
