@@ -1,10 +1,11 @@
 // Every program against hostile input and failing outputs, one row a case: what the folder
 // holds before the run, the command line, and what must come of it: the exit status, the first
-// line of the error report ("" for none) and every name left in the folder. A row that ends
-// well and writes PostScript has its page rendered too.
+// line of the error report ("" for none; a row that gives more lines compares as many) and every
+// name left in the folder. A row that ends well and writes PostScript has its page rendered too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -44,15 +45,21 @@ struct hostile_case {
   std::vector<entry> before;
   std::vector<std::string> args;
   int status;
-  std::string report;  // first line of the error report, "" for none
+  std::string report;  // first lines of the error report, "" for none
   std::set<std::string> after;
-  std::string redirect = "";  // shell redirections, as "> /dev/full"
-  long memory_limit = 0;      // kilobytes of address space, 0 for none
-  std::string page = "";      // a PostScript file to render ("stdout" for the standard output)
+  std::string redirect = "";       // shell redirections, as "> /dev/full"
+  std::vector<std::string> env{};  // changes of the environment, as run_program takes them
+  long memory_limit = 0;           // kilobytes of address space, 0 for none
+  std::string page = "";           // a PostScript file to render ("stdout" for the standard output)
 
   hostile_case through(const std::string& redirections) const {
     hostile_case c = *this;
     c.redirect = redirections;
+    return c;
+  }
+  hostile_case with_env(std::vector<std::string> changes) const {
+    hostile_case c = *this;
+    c.env = std::move(changes);
     return c;
   }
   hostile_case limited_to(long kilobytes) const {
@@ -105,11 +112,17 @@ void make_entries(const std::string& dir, const std::vector<entry>& entries) {
   }
 }
 
-// The first line of the first error report on the standard error stream.
-std::string first_report_line(const std::string& err) {
+// The first error report on the standard error stream, as many lines of it as expected has.
+std::string report_lines(const std::string& err, const std::string& expected) {
   size_t start = err.find("Error ");
   if (start == std::string::npos) return "";
-  return err.substr(start, err.find('\n', start) - start);
+  size_t end = start;
+  for (auto more = std::count(expected.begin(), expected.end(), '\n'); more > 0; --more) {
+    end = err.find('\n', end);
+    if (end == std::string::npos) break;
+    ++end;
+  }
+  return err.substr(start, end == std::string::npos ? end : err.find('\n', end) - start);
 }
 
 void check(const hostile_case& c) {
@@ -125,12 +138,13 @@ void check(const hostile_case& c) {
   call.args = {"-c", command};
   call.directory = dir;
   // The screen programs draw in memory and write their picture to pic.png.
-  call.env = {"BGI_PNG=pic.png", "-BGI_ADAPTER", "MAPGEN_SEED=5"};
+  call.env = {"BGI_PNG=pic.png", "-BGI_SVG", "-BGI_ADAPTER", "MAPGEN_SEED=5"};
+  call.env.insert(call.env.end(), c.env.begin(), c.env.end());
   call.timeout_seconds = 60;
   program_result result = run_program("/bin/sh", call);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, c.status) << result.err;
-  EXPECT_EQ(first_report_line(result.err), c.report) << result.err;
+  EXPECT_EQ(report_lines(result.err, c.report), c.report) << result.err;
   EXPECT_EQ(names_in(dir), c.after);
   if (c.page == "stdout") {
     write_file(dir + "/page.ps", result.out);
@@ -149,6 +163,20 @@ const std::string special_labels = "2\n(a)\\%{\n1\n2\n\xff\xfe\x80\n3\n4\nx\0y\n
 const std::string dif = "# Mapsize\n2\n# Differences\n0.5\t# 1,1 - 2,1\n1\n0.25\n0\n";
 const std::string spn = "1 1 2 2 1.500000\n";
 const std::string top = "# Mapsize\n2\n# Positions\n       1       1\ta\n       2       2\tb\n";
+// A UTF-8 byte-order mark, as editors that save UTF-8 start a file with.
+const std::string mark = "\xEF\xBB\xBF";
+// A label of control characters (an escape sequence, a C1 control in UTF-8, DEL) without its
+// value, and the line of the report that names it.
+const std::string control_label = "2\na\033[2J\xC2\x9B\x7F\n1\nx\n";
+const std::string control_label_shown = "Missing value for vector 'a\\033[2J\\302\\233\\177'";
+// A file name with an escape sequence and a line break, and how a report shows it.
+const std::string control_name = "in\033[31m\n.vec";
+const std::string control_name_shown = "in\\033[31m\\012.vec";
+// A label of 4 MiB, 33554432 pixels wide in the 8-pixel font.
+const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3\n4\n";
+const std::string svg_empty =
+    "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the picture to that file)";
+const std::string unwritable = "Graphics I/O error: the picture cannot be written to ";
 
 }  // namespace
 
@@ -189,6 +217,17 @@ TEST(HostileInput, Mapgen) {
       row("CR LF line ends", m, {file("in.vec", "2\r\na\r\n1\r\n2\r\nb\r\n3\r\n4\r\n")},
           mapgen_args, 0, "", mapgen_files)
           .rendering("out.ps"),
+      row("a byte-order mark before the vector length", m, {file("in.vec", mark + good)},
+          mapgen_args, 0, "", mapgen_files)
+          .rendering("out.ps"),
+      row("a byte-order mark after a comment, which is no longer the file's start", m,
+          {file("in.vec", "# c\n" + mark + good)}, mapgen_args, 1,
+          e + "file \"in.vec\", line 2\nVectorsize expected", {"in.vec"}),
+      row("control characters in a label", m, {file("in.vec", control_label)}, mapgen_args, 1,
+          e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
+      row("an escape sequence and a line break in the input's name", m, {},
+          with(mapgen_args, control_name), 1,
+          e + "Bestand \"" + control_name_shown + "\" niet gevonden", {}),
       row("a file name with PostScript specials and a line break", m, {file("in(\n)\\.vec", good)},
           with(mapgen_args, "in(\n)\\.vec"), 0, "",
           {"in(\n)\\.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top", "out.ps"})
@@ -257,10 +296,25 @@ TEST(HostileInput, Mapview) {
           {file("m.DIF", dif), file("m.SPN", spn),
            file("m.TOP", "# Mapsize\r\n2\r\n1 1 a\0b\r\n2 2 \xff\xfe(\r\n"s)},
           base, 0, "", {"m.DIF", "m.SPN", "m.TOP", "pic.png"}),
+      row("a byte-order mark before each file", v,
+          {file("m.DIF", mark + dif), file("m.SPN", mark + spn), file("m.TOP", mark + top)}, base,
+          0, "", {"m.DIF", "m.SPN", "m.TOP", "pic.png"}),
+      row("an escape sequence in the base name", v, {}, {"m\033]0;x\007"}, 1,
+          e + "Bestand \"m\\033]0;x\\007.DIF\" niet gevonden", {}),
+      row("an empty BGI_SVG", v, {file("m.DIF", dif), file("m.TOP", top)}, base, 1, e + svg_empty,
+          {"m.DIF", "m.TOP"})
+          .with_env({"BGI_SVG="}),
+      row("the SVG in a folder that is not there, its name with an escape", v,
+          {file("m.DIF", dif), file("m.TOP", top)}, base, 1,
+          e + unwritable + "none/\\033.svg: No such file or directory",
+          {"m.DIF", "m.TOP", "pic.png"})
+          .with_env({"BGI_SVG=none/\033.svg"}),
+      row("the SVG alone, on a full device", v, {file("m.DIF", dif), file("m.TOP", top)}, base, 1,
+          e + unwritable + "/dev/full" + full, {"m.DIF", "m.TOP"})
+          .with_env({"-BGI_PNG", "BGI_SVG=/dev/full"}),
       row("the picture on a full device", v,
           {file("m.DIF", dif), file("m.TOP", top), link_to("pic.png", "/dev/full")}, {"m"}, 1,
-          e + "Graphics I/O error: the picture cannot be written to pic.png" + full,
-          {"m.DIF", "m.TOP", "pic.png"}),
+          e + unwritable + "pic.png" + full, {"m.DIF", "m.TOP", "pic.png"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -291,12 +345,26 @@ TEST(HostileInput, Clusterview) {
       row("NUL bytes, invalid UTF-8 and PostScript specials in labels", k,
           {file("in.vec", special_labels)}, in, 0, "", pictured),
       row("CR LF line ends", k, {file("in.vec", "1\r\na\r\n1\r\nb\r\n2\r\n")}, in, 0, "", pictured),
+      row("a byte-order mark before the vector length", k, {file("in.vec", mark + good)}, in, 0, "",
+          pictured),
+      row("a label of 4 MiB, drawn as PNG and SVG", k, {file("in.vec", long_label)}, in, 0, "",
+          {"in.vec", "pic.png", "pic.svg"})
+          .with_env({"BGI_SVG=pic.svg"}),
+      row("an empty BGI_SVG", k, {file("in.vec", good)}, in, 1, e + svg_empty, {"in.vec"})
+          .with_env({"BGI_SVG="}),
+      row("the SVG alone, where a folder stands", k, {file("in.vec", good), folder("pic.svg")}, in,
+          1, e + unwritable + "pic.svg: Is a directory", {"in.vec", "pic.svg"})
+          .with_env({"-BGI_PNG", "BGI_SVG=pic.svg"}),
+      row("the SVG through a link to a full device, beside the PNG", k,
+          {file("in.vec", good), link_to("pic.svg", "/dev/full")}, in, 1,
+          e + unwritable + "pic.svg" + full, {"in.vec", "pic.png", "pic.svg"})
+          .with_env({"BGI_SVG=pic.svg"}),
       row("the progress text on a full device", k, {file("in.vec", good)}, in, 1,
           e + "Write error on the standard output" + full, {"in.vec"})
           .through("> /dev/full"),
       row("the picture on a full device", k,
           {file("in.vec", good), link_to("pic.png", "/dev/full")}, in, 1,
-          e + "Graphics I/O error: the picture cannot be written to pic.png" + full, pictured),
+          e + unwritable + "pic.png" + full, pictured),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -326,6 +394,28 @@ TEST(HostileInput, Vecview) {
       row("the same on the screen", v, {file("in.vec", special_labels)}, screen, 0, "",
           {"in.vec", "pic.png"}),
       row("CR LF line ends", v, {file("in.vec", "1\r\na\r\n1\r\n")}, text, 0, "", {"in.vec"}),
+      row("a byte-order mark before the vector length", v, {file("in.vec", mark + good)}, text, 0,
+          "", {"in.vec"}),
+      row("a vector length line that is not a number", v, {file("in.vec", "two\na\n1\n")}, text, 1,
+          e + "file \"in.vec\", line 1\nVectorsize expected", {"in.vec"}),
+      row("control characters in a label", v, {file("in.vec", control_label)}, text, 1,
+          e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
+      row("an escape sequence and a line break in the file's name", v, {},
+          {"-t", "-i", control_name}, 1, e + "Bestand " + control_name_shown + " niet gevonden",
+          {}),
+      row("a label of 4 MiB in text", v, {file("in.vec", long_label)}, text, 0, "", {"in.vec"}),
+      row("a label of 4 MiB on the screen", v, {file("in.vec", long_label)}, screen, 1,
+          e + "file \"in.vec\"\n2 values and labels of 33554432 pixels do not fit on a screen 640 "
+              "pixels wide",
+          {"in.vec"}),
+      row("an empty BGI_SVG", v, {file("in.vec", good)}, screen, 1, e + svg_empty, {"in.vec"})
+          .with_env({"BGI_SVG="}),
+      row("the SVG alone, in a folder that is not there", v, {file("in.vec", good)}, screen, 1,
+          e + unwritable + "none/pic.svg: No such file or directory", {"in.vec"})
+          .with_env({"-BGI_PNG", "BGI_SVG=none/pic.svg"}),
+      row("the SVG on a full device, beside the PNG", v, {file("in.vec", good)}, screen, 1,
+          e + unwritable + "/dev/full" + full, {"in.vec", "pic.png"})
+          .with_env({"BGI_SVG=/dev/full"}),
       row("the text lines on a full device", v, {file("in.vec", good)}, text, 1,
           e + "Write error on the standard output" + full, {"in.vec"})
           .through("> /dev/full"),
@@ -338,8 +428,7 @@ TEST(HostileInput, Vecview) {
           .through("2> /dev/full"),
       row("the picture on a full device", v,
           {file("in.vec", good), link_to("pic.png", "/dev/full")}, screen, 1,
-          e + "Graphics I/O error: the picture cannot be written to pic.png" + full,
-          {"in.vec", "pic.png"}),
+          e + unwritable + "pic.png" + full, {"in.vec", "pic.png"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -372,6 +461,13 @@ TEST(HostileInput, Vecps) {
           .rendering("stdout"),
       row("CR LF line ends", p, {file("in.vec", "1\r\na\r\n1\r\n")}, in, 0, "", {"in.vec"})
           .rendering("stdout"),
+      row("a byte-order mark before the vector length", p, {file("in.vec", mark + good)}, in, 0, "",
+          {"in.vec"})
+          .rendering("stdout"),
+      row("control characters in a label", p, {file("in.vec", control_label)}, in, 1,
+          e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
+      row("an escape sequence and a line break in the file's name", p, {}, {"-i", control_name}, 1,
+          e + "File \"" + control_name_shown + "\" not found", {}),
       // The standard input of every row is a pipe.
       row("a pipe, which cannot be read twice", p, {file("in.vec", good)}, {"-i", "/dev/stdin"}, 1,
           e + "File \"/dev/stdin\" cannot be read twice (it cannot be rewound)", {"in.vec"}),
