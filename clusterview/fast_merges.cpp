@@ -49,17 +49,22 @@ namespace {
 
 enum class pass_kind { ordering, display };
 
-// One pass over the levels of the plan. Groups are runs of the order at every level's start;
-// a group's run starts at the entry run_first[group] and holds run_size[group] entries.
+// One pass over the levels of the plan. Groups are runs of the order at every level's start.
+// A merge moves the later group's run directly behind the earlier one's, so the runs that
+// remain never change places: they stand in the order of their group numbers, which start as
+// the positions. Each run is kept as a list of its entries, so that a merge moves nothing; the
+// order is written once the pass is done.
 struct pass {
   pass_kind kind;
   const merge_plan* plan;
   vector_entry** order;
   int count;
-  std::vector<int> position;            // by ordinal
   std::vector<vector_entry*> entry_of;  // by ordinal
+  std::vector<int> offset;              // by ordinal: the entry's place in its group's run
+  std::vector<int> next;                // by ordinal: the next entry of its run, -1 at the end
   std::vector<int> run_first;           // by group: ordinal of the run's first entry
-  std::vector<int> run_size;            // by group
+  std::vector<int> run_last;            // by group: ordinal of the run's last entry
+  std::vector<int> run_size;            // by group; 0 once merged into another
   std::vector<int> parent;              // union-find over ordinals: the parts joined so far
   std::vector<int> stamp;               // by ordinal: the level that noted the part last
   // Scratch of one level, per part it touches (a group joined below h) or per U.
@@ -69,7 +74,7 @@ struct pass {
   std::vector<int> by_u;        // their groups in that order
   std::vector<int> u_start;     // per U: index of its first part in by_u (one more at the end)
   std::vector<int> u_order;     // the Us in the order of their first entries
-  std::vector<int> u_first;     // per U: its first entry's position
+  std::vector<int> u_first;     // per U: the number of its first group
   std::vector<int> members;     // the entries of one U in table order (ordinals)
   std::vector<int> grown;       // the growing group of one U, its members in table order
   std::vector<int> cursor;      // by ordinal: next index into members to look at
@@ -90,8 +95,10 @@ int find(pass& p, int v) {
 int group_of(const pass& p, int ordinal) {
   return p.entry_of[ordinal]->group;
 }
-int run_start(const pass& p, int group) {
-  return p.position[p.run_first[group]];
+// Whether the entry of ordinal u stands before that of ordinal w.
+bool placed_before(const pass& p, int u, int w) {
+  int gu = group_of(p, u), gw = group_of(p, w);
+  return gu != gw ? gu < gw : p.offset[u] < p.offset[w];
 }
 
 // Group b joins group a, whose run stands before b's.
@@ -100,14 +107,7 @@ void merge_groups(pass& p, int a, int b, float distance) {
     write_text(p.progress, ".");
     flush_output(p.progress);
   }
-  int size_b = p.run_size[b];
-  int start_b = run_start(p, b);
   if (p.kind == pass_kind::ordering) {
-    // b's run moves directly behind a's run; the entries between them follow in their order.
-    int end_a = run_start(p, a) + p.run_size[a];
-    std::rotate(p.order + end_a, p.order + start_b, p.order + start_b + size_b);
-    for (int i = end_a; i < start_b + size_b; ++i) p.position[p.order[i]->ordinal] = i;
-    start_b = end_a;
     p.largest = distance;
   } else {
     group_position& ra = p.group_positions[a];
@@ -115,15 +115,20 @@ void merge_groups(pass& p, int a, int b, float distance) {
     p.merges[p.merge_count++] = merge_record{distance, a, b, ra, rb};
     ra = {distance, static_cast<float>((static_cast<double>(ra.row) + rb.row) / 2.0), true};
   }
-  for (int i = start_b; i < start_b + size_b; ++i) p.order[i]->group = a;
-  p.run_size[a] += size_b;
+  // b's run follows a's; the runs between them keep their order behind the merged run.
+  for (int v = p.run_first[b]; v >= 0; v = p.next[v]) {
+    p.entry_of[v]->group = a;
+    p.offset[v] += p.run_size[a];
+  }
+  p.next[p.run_last[a]] = p.run_first[b];
+  p.run_last[a] = p.run_last[b];
+  p.run_size[a] += p.run_size[b];
+  p.run_size[b] = 0;
 }
 
 // Appends the run of a group to the growing group's members, each with a fresh cursor.
 void grow(pass& p, int group, int* grown_count) {
-  int start = run_start(p, group);
-  for (int i = start; i < start + p.run_size[group]; ++i) {
-    int v = p.order[i]->ordinal;
+  for (int v = p.run_first[group]; v >= 0; v = p.next[v]) {
     p.grown[(*grown_count)++] = v;
     p.cursor[v] = 0;
     p.exhausted[v] = 0;
@@ -142,7 +147,7 @@ int first_partner(pass& p, int v, int a, float h, int member_count) {
     int best = -1;
     for (; first != last && first->distance == h; ++first) {
       int u = first->ordinal;
-      if (group_of(p, u) != a && (best < 0 || p.position[u] < p.position[best])) best = u;
+      if (group_of(p, u) != a && (best < 0 || placed_before(p, u, best))) best = u;
     }
     return best;
   }
@@ -161,8 +166,7 @@ int first_partner(pass& p, int v, int a, float h, int member_count) {
 
 // The merges of one U whose groups are groups[0 .. parts - 1], at distance h.
 bool merge_u(pass& p, int* groups, int parts, float h) {
-  std::sort(groups, groups + parts,
-            [&](int x, int y) { return run_start(p, x) < run_start(p, y); });
+  std::sort(groups, groups + parts);
   int a = groups[0];
   if (parts == 2) {
     merge_groups(p, a, groups[1], h);
@@ -170,10 +174,7 @@ bool merge_u(pass& p, int* groups, int parts, float h) {
   }
   int member_count = 0;
   for (int g = 0; g < parts && p.plan->partner_start.empty(); ++g) {
-    int start = run_start(p, groups[g]);
-    for (int i = start; i < start + p.run_size[groups[g]]; ++i) {
-      p.members[member_count++] = p.order[i]->ordinal;
-    }
+    for (int v = p.run_first[groups[g]]; v >= 0; v = p.next[v]) p.members[member_count++] = v;
   }
   int grown_count = 0;
   grow(p, a, &grown_count);
@@ -228,13 +229,11 @@ bool merge_level(pass& p, int first, int last, int level) {
     if (k == 0 || p.part_u[index[k]] != p.part_u[index[k - 1]]) p.u_start[us++] = k;
   }
   p.u_start[us] = parts;
-  // Each U's first entry: the earliest run start of its groups.
+  // Each U's first entry: that of its first group.
   for (int u = 0; u < us; ++u) {
     p.u_order[u] = u;
     int earliest = p.count;
-    for (int k = p.u_start[u]; k < p.u_start[u + 1]; ++k) {
-      earliest = std::min(earliest, run_start(p, p.by_u[k]));
-    }
+    for (int k = p.u_start[u]; k < p.u_start[u + 1]; ++k) earliest = std::min(earliest, p.by_u[k]);
     p.u_first[u] = earliest;
   }
   std::sort(p.u_order.begin(), p.u_order.begin() + us,
@@ -255,8 +254,9 @@ pass start_pass(pass_kind kind, const merge_plan& plan, vector_entry** order) {
   p.count = plan.count;
   size_t n = static_cast<size_t>(plan.count);
   for (std::vector<int>* scratch :
-       {&p.position, &p.run_first, &p.run_size, &p.parent, &p.stamp, &p.part_group, &p.part_u,
-        &p.part_index, &p.by_u, &p.u_order, &p.u_first, &p.members, &p.grown, &p.cursor}) {
+       {&p.offset, &p.next, &p.run_first, &p.run_last, &p.run_size, &p.parent, &p.stamp,
+        &p.part_group, &p.part_u, &p.part_index, &p.by_u, &p.u_order, &p.u_first, &p.members,
+        &p.grown, &p.cursor}) {
     scratch->resize(n);
   }
   p.u_start.resize(n + 1);
@@ -265,9 +265,10 @@ pass start_pass(pass_kind kind, const merge_plan& plan, vector_entry** order) {
   for (int i = 0; i < plan.count; ++i) {
     vector_entry* entry = order[i];
     entry->group = i;
-    p.position[entry->ordinal] = i;
     p.entry_of[entry->ordinal] = entry;
-    p.run_first[i] = entry->ordinal;
+    p.offset[entry->ordinal] = 0;
+    p.next[entry->ordinal] = -1;
+    p.run_first[i] = p.run_last[i] = entry->ordinal;
     p.run_size[i] = 1;
     p.parent[i] = i;
     p.stamp[i] = -1;
@@ -297,6 +298,11 @@ bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* larg
   pass p = start_pass(pass_kind::ordering, plan, order);
   p.progress = progress;
   bool complete = run_levels(p) && plan.edge_count == plan.count - 1;
+  int at = 0;
+  for (int group = 0; group < plan.count; ++group) {
+    if (p.run_size[group] == 0) continue;
+    for (int v = p.run_first[group]; v >= 0; v = p.next[v]) order[at++] = p.entry_of[v];
+  }
   // The search that finds no pair still shows its dot.
   if (!complete && progress) write_text(progress, ".");
   if (complete && progress) write_text(progress, "\n");
