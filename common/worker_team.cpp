@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <new>
 #include <thread>
 
@@ -16,24 +17,32 @@ struct worker_start {
   int part;
 };
 
-// A worker's part of the jobs, on a cache line of its own, so that the workers do not queue for
-// one counter and a job wakes only the workers it has parts for. The caller opens the part for
-// each job; the worker takes it, or the caller does when the worker has not started long after
-// the rest was done (a worker that the system does not run then, on a busy machine, holds up
-// no job).
-struct alignas(64) worker_slot {
-  std::atomic<unsigned> claim{0};  // job generation * 2, plus 1 once the part is taken
-  std::atomic<unsigned> done{0};   // the last job generation whose part is done
+// The last job whose part a worker, or the caller in its place, has taken: on a line of its
+// own, written once a job by the one that takes the part.
+struct alignas(64) worker_claim {
+  std::atomic<unsigned> job{0};
 };
 
+// The job that the workers watch: its number and how many parts go to workers, in one word,
+// so that a worker learns both at once; the caller writes the job itself before that word.
+constexpr uint64_t job_word(unsigned generation, int shared) {
+  return static_cast<uint64_t>(generation) << 32 | static_cast<uint32_t>(shared);
+}
+
 struct worker_team_state {
-  unsigned generation = 0;  // of the last job; the caller's own
-  team_job job = nullptr;
-  void* context = nullptr;
+  // Written by the caller for each job; read by the workers.
+  alignas(64) std::atomic<uint64_t> start{0};
+  std::atomic<team_job> job{nullptr};
+  std::atomic<void*> context{nullptr};
   std::atomic<bool> stopping{false};
+  // Counts the parts that workers have finished, over all jobs.
+  alignas(64) std::atomic<unsigned> done{0};
+  // The caller's own.
+  alignas(64) unsigned generation = 0;
+  unsigned finished = 0;  // done's count once the last job ended
   pthread_t* threads = nullptr;
   worker_start* starts = nullptr;
-  worker_slot* slots = nullptr;
+  worker_claim* claims = nullptr;
   int thread_count = 0;
 };
 
@@ -49,7 +58,7 @@ int available_threads() {
   return count == 0 ? 1 : static_cast<int>(count);
 }
 
-// A worker spins this long for its next part, then sleeps until it is woken: the jobs of one
+// A worker spins this long for its next job, then sleeps until it is woken: the jobs of one
 // phase follow each other closely, and between phases the machine is not kept busy.
 constexpr auto spin_time = std::chrono::microseconds(200);
 
@@ -57,43 +66,42 @@ static void spin_pause() {
   _mm_pause();
 }
 
-// The claim once it differs from seen.
-static unsigned next_claim(worker_slot& slot, unsigned seen) {
+// The start word once it differs from seen.
+static uint64_t next_job(worker_team_state& state, uint64_t seen) {
   auto start = std::chrono::steady_clock::now();
   for (int spin = 0;; ++spin) {
-    unsigned claim = slot.claim.load(std::memory_order_acquire);
-    if (claim != seen) return claim;
+    uint64_t word = state.start.load(std::memory_order_acquire);
+    if (word != seen) return word;
     spin_pause();
     if (spin % 1024 == 1023 && std::chrono::steady_clock::now() - start > spin_time) {
-      slot.claim.wait(seen, std::memory_order_acquire);
+      state.start.wait(seen, std::memory_order_acquire);
     }
   }
 }
 
-static bool take_part(worker_slot& slot, unsigned open) {
-  return slot.claim.compare_exchange_strong(open, open + 1, std::memory_order_acq_rel);
+// The part is the taker's unless the caller or its worker took it for this job, or for a later
+// one, already: a worker that the system held up may come with a job that ended long ago.
+static bool take_part(worker_claim& claim, unsigned generation) {
+  unsigned last = claim.job.load(std::memory_order_relaxed);
+  return static_cast<int>(generation - last) > 0 &&
+         claim.job.compare_exchange_strong(last, generation, std::memory_order_acq_rel);
 }
 
 static void* work(void* start) {
-  worker_team_state* state = static_cast<worker_start*>(start)->state;
+  worker_team_state& state = *static_cast<worker_start*>(start)->state;
   int part = static_cast<worker_start*>(start)->part;
-  worker_slot& slot = state->slots[part - 1];
-  unsigned seen = 0;
+  worker_claim& claim = state.claims[part - 1];
+  uint64_t seen = 0;
   for (;;) {
-    unsigned claim = next_claim(slot, seen);
-    if (state->stopping.load(std::memory_order_acquire)) return nullptr;
-    seen = claim | 1;
-    // Taken by the caller already, or taken now: then the job cannot change before the part
-    // is done, so it is read after.
-    if (claim % 2 == 1 || !take_part(slot, claim)) continue;
-    state->job(state->context, part);
-    slot.done.store(claim / 2, std::memory_order_release);
+    seen = next_job(state, seen);
+    if (state.stopping.load(std::memory_order_acquire)) return nullptr;
+    unsigned generation = static_cast<unsigned>(seen >> 32);
+    int shared = static_cast<int>(seen & 0xffffffffu);
+    // The job cannot change before its parts are done, so it is read once the part is taken.
+    if (part >= shared || !take_part(claim, generation)) continue;
+    state.job.load(std::memory_order_relaxed)(state.context.load(std::memory_order_relaxed), part);
+    state.done.fetch_add(1, std::memory_order_release);
   }
-}
-
-static void open_part(worker_slot& slot, unsigned claim) {
-  slot.claim.store(claim, std::memory_order_release);
-  slot.claim.notify_one();
 }
 
 worker_team start_team(int size) {
@@ -103,11 +111,11 @@ worker_team start_team(int size) {
   if (!state) return team;
   state->threads = new (std::nothrow) pthread_t[size - 1];
   state->starts = new (std::nothrow) worker_start[size - 1];
-  state->slots = new (std::nothrow) worker_slot[size - 1];
+  state->claims = new (std::nothrow) worker_claim[size - 1];
   // Workers need little stack; a small one leaves the address space to the data.
   pthread_attr_t attributes;
   bool ready =
-      state->threads && state->starts && state->slots && pthread_attr_init(&attributes) == 0;
+      state->threads && state->starts && state->claims && pthread_attr_init(&attributes) == 0;
   if (ready) {
     pthread_attr_setstacksize(&attributes, 256 * 1024);
     // A refused thread leaves the team with the threads it got.
@@ -126,7 +134,8 @@ worker_team start_team(int size) {
   return team;
 }
 
-// How long the caller waits for a worker to start its part before it runs the part itself.
+// How long the caller waits for the workers to finish before it runs the parts that none has
+// taken yet itself.
 constexpr auto start_time = std::chrono::microseconds(50);
 
 void run_parts(worker_team& team, int parts, team_job job, void* context) {
@@ -136,35 +145,38 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   }
   // Parts beyond the team's size run on the caller, after its own.
   int shared = parts < team.size ? parts : team.size;
-  worker_team_state* state = team.state;
-  unsigned generation = ++state->generation;
-  state->job = job;
-  state->context = context;
-  for (int part = 1; part < shared; ++part) open_part(state->slots[part - 1], generation * 2);
+  worker_team_state& state = *team.state;
+  unsigned generation = ++state.generation;
+  // The jobs of one phase are mostly the same: a line that the workers read is written only
+  // when it changes.
+  if (state.job.load(std::memory_order_relaxed) != job) {
+    state.job.store(job, std::memory_order_relaxed);
+  }
+  if (state.context.load(std::memory_order_relaxed) != context) {
+    state.context.store(context, std::memory_order_relaxed);
+  }
+  state.start.store(job_word(generation, shared), std::memory_order_release);
+  state.start.notify_all();
   job(context, 0);
   for (int part = shared; part < parts; ++part) job(context, part);
-  // All slots are read in each pass, so that their lines are fetched side by side.
+  unsigned all_done = state.finished + static_cast<unsigned>(shared - 1);
+  state.finished = all_done;
   auto finished = std::chrono::steady_clock::now();
-  for (int pass = 0;; ++pass) {
-    bool waiting = false,
-         late = pass % 256 == 255 && std::chrono::steady_clock::now() - finished > start_time;
-    for (int part = 1; part < shared; ++part) {
-      worker_slot& slot = state->slots[part - 1];
-      if (slot.done.load(std::memory_order_acquire) == generation) continue;
-      if (late && take_part(slot, generation * 2)) {
-        job(context, part);
-        slot.done.store(generation, std::memory_order_relaxed);
-        continue;
-      }
-      waiting = true;
-    }
-    if (!waiting) return;
-    if (late) {
-      // A worker that the system stopped within its part may need this processor.
-      std::this_thread::yield();
-    } else {
+  bool late = false;
+  for (int pass = 0; state.done.load(std::memory_order_acquire) != all_done; ++pass) {
+    if (!late && pass % 256 == 255) late = std::chrono::steady_clock::now() - finished > start_time;
+    if (!late) {
       spin_pause();
+      continue;
     }
+    // A worker that the system does not run, on a busy machine, holds up no job: its part is
+    // run here. A worker that the system stopped within its part may need this processor.
+    for (int part = 1; part < shared; ++part) {
+      if (!take_part(state.claims[part - 1], generation)) continue;
+      job(context, part);
+      state.done.fetch_add(1, std::memory_order_release);
+    }
+    std::this_thread::yield();
   }
 }
 
@@ -172,12 +184,12 @@ void stop_team(worker_team& team) {
   if (!team.state) return;
   worker_team_state* state = team.state;
   state->stopping.store(true, std::memory_order_release);
-  unsigned last = ++state->generation * 2;
-  for (int t = 0; t < state->thread_count; ++t) open_part(state->slots[t], last);
+  state->start.store(job_word(++state->generation, 0), std::memory_order_release);
+  state->start.notify_all();
   for (int t = 0; t < state->thread_count; ++t) pthread_join(state->threads[t], nullptr);
   delete[] state->threads;
   delete[] state->starts;
-  delete[] state->slots;
+  delete[] state->claims;
   delete state;
   team = worker_team{};
 }

@@ -1,8 +1,8 @@
 // A team of worker threads that run the parts of one job side by side; the calling thread runs
-// part 0 itself. A job is handed out by one counter that the workers watch, and each worker
-// reports its part done on a cache line of its own; workers wait for the next job by spinning
-// a little while, so that the many short jobs of one phase (a step of a tree, the winner
-// searches of a batch of vectors) cost little to hand out, and then by sleeping.
+// part 0 itself. A job is handed out by one word that every worker watches, and the workers
+// count their parts done in one counter that the caller waits on; workers wait for the next job
+// by spinning a little while, so that the many short jobs of one phase (a step of a tree, a
+// batch of the training) cost little to hand out, and then by sleeping.
 //   available_threads  the processors this process may run on (its affinity), at least 1
 //   start_team         a team of up to size members, the caller included; fewer when the
 //                      system refuses more threads (down to the caller alone)
