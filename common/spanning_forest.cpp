@@ -116,10 +116,8 @@ void join(prim_state& s, int slot, forest_edge by, forest_trace* trace, int posi
   }
 }
 
-// Few slots are not worth a thread: a part gets at least this many. Every step waits for all
-// of its parts, so more than a few parts cost more than they share.
+// Few slots are not worth a thread: a part gets at least this many.
 constexpr int slots_per_part = 512;
-constexpr int most_parts = 8;
 
 // The trace's pairs in one block; none when there were too many.
 void collect_pairs(prim_state& s, forest_trace& trace) {
@@ -220,7 +218,7 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   int found = 0;
   join(s, 0, tree_start, trace, 0, progress);
   for (int position = 1; s.active > 0; ++position) {
-    s.parts = std::max(1, std::min({team.size, most_parts, s.active / slots_per_part}));
+    s.parts = std::max(1, std::min(team.size, s.active / slots_per_part));
     run_parts(team, s.parts, update_part, &s);
     if (s.gather) check_pair_limit(s, trace->pair_limit);
     int best = -1;
