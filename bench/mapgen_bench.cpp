@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   som_map map = create_map(final_size, 2, table.length, value_range(table));
   std::vector<float> scratch((final_size + 1) * (final_size + 1));
   worker_team one_thread;
-  float* batch = batch_storage(map);
+  training_room room = make_training_room(map, one_thread);
 
   // The training as the program runs it; the update of the 3 x 3 cells is included.
   double cell_components = 0;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     float rate = learning_rate(epoch, epochs);
     grow_if_due(map, growth_target(epoch, epochs, final_size, 2), scratch.data());
     shuffle_vectors(table);
-    train_epoch(map, table, rate, one_thread, batch, no_winner);
+    train_epoch(map, table, rate, one_thread, room, no_winner);
     cell_components += static_cast<double>(table.count) * map.size * map.size * table.length;
   }
   double training = seconds_since(start);

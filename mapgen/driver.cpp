@@ -96,11 +96,11 @@ void init_map(mapgen_state& state) {
   size_t n = state.table.count;
   state.differences = checked_array<difference_entry>(2 * f * (f - 1));
   state.scratch = checked_array<float>((f + 1) * (f + 1));
-  state.batch = batch_storage(state.map);
   // Threads pay off for many vectors (the spanning tree, the winning cells of the output
   // stage) and for large maps (every winner search).
   bool large = n >= 1000 || f * f >= static_cast<size_t>(shared_search_cells);
   state.team = start_team(large ? available_threads() : 1);
+  state.training = make_training_room(state.map, state.team);
 }
 
 bool should_log_epoch(int epoch, int epochs, bool grew) {
@@ -130,7 +130,7 @@ static void run_epochs(mapgen_state& state) {
       flush_output(stdout);
     }
     shuffle_vectors(state.table);
-    train_epoch(state.map, state.table, rate, state.team, state.batch, report_no_winner);
+    train_epoch(state.map, state.table, rate, state.team, state.training, report_no_winner);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "common/worker_team.h"
 #include "mapgen/heap_sort.h"
 #include "mapgen/som_map.h"
+#include "mapgen/training.h"
 
 struct mapgen_state {
   bool verbose = true;
@@ -19,7 +20,7 @@ struct mapgen_state {
   som_map map;
   // Working storage, set up with the map.
   float* scratch = nullptr;                 // (final size + 1) squared floats for grow_map
-  float* batch = nullptr;                   // batch_storage for train_epoch
+  training_room training;                   // for train_epoch
   difference_entry* differences = nullptr;  // 2 F (F - 1) entries
   // The threads that share the winner searches and the spanning tree, for large inputs.
   worker_team team;

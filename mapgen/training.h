@@ -3,22 +3,23 @@
 //   shuffle_vectors        for i from count - 1 down to 2: swap entries i and (random mod i)
 //   update_neighbourhood   the up to 3 x 3 cells around (wx, wy) moved towards v by rate a,
 //                          0.6 * a beside the winner and 0.36 * a at the corners
-//   batch_storage          room for the distances of train_epoch (checked allocation)
+//   make_training_room     the working storage of train_epoch (checked allocation)
 //   train_epoch            one pass over the table in its order; each vector's update takes
-//                          effect before the next vector's search. The searches run in batches
-//                          of batch_vectors vectors; the distances of the later vectors of a
-//                          batch to the cells that an update moves are computed again, so the
-//                          winners are those of one search after the other. On the team, on
-//                          maps of shared_search_cells cells or more, each vector's search is
-//                          shared out by rows of the map, and each thread first moves the
-//                          cells of its rows that the last winner moves. The first batches of
-//                          an epoch run in turns on one thread and on the team, timed, and the
-//                          faster way runs the rest: the winners are the same either way. A vector
-//                          with no winning cell (every squared distance reaches 3.37e38) is
-//                          reported through no_winner, which does not return.
+//                          effect before the next vector's search. The searches run in batches:
+//                          on one thread of batch_vectors vectors, whose distances to the cells
+//                          that an update moves are measured again for the later vectors; on
+//                          the team of more, each batch handed out once, its parts measuring
+//                          the whole batch against their rows of the map, and the winners then
+//                          taken in order (batch_winners.h). Either way the winners are those
+//                          of one search after the other. On maps of shared_search_cells cells
+//                          or more the first batches of an epoch run in turns on one thread and
+//                          on the team, timed, and the faster way runs the rest. A vector with
+//                          no winning cell (every squared distance reaches 3.37e38) is reported
+//                          through no_winner, which does not return.
 #pragma once
 
 #include "common/worker_team.h"
+#include "mapgen/batch_winners.h"
 #include "mapgen/som_map.h"
 
 struct vector_table;
@@ -26,10 +27,21 @@ struct vector_entry;
 
 void shuffle_vectors(vector_table& table);
 void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a);
-// Below this the hand-out of one vector's search costs about what the team saves; above it
-// train_epoch measures whether the team pays on the machine at hand.
+// Below this a batch on the team costs about what the team saves; above it train_epoch
+// measures whether the team pays on the machine at hand.
 constexpr int shared_search_cells = 32 * 32;
 
-float* batch_storage(const som_map& map);
-void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, float* storage,
-                 void (*no_winner)(const vector_entry&));
+// How train_epoch runs its batches: the faster way by its timing, or one way throughout (for
+// the tests).
+enum class batch_way { timed, one_thread, team };
+
+// The working storage of train_epoch, for the final size of the map and the team.
+struct training_room {
+  float* distances = nullptr;  // a batch's distances to the cells
+  batch_room batch;            // on a team: for the winners of its batches
+};
+
+training_room make_training_room(const som_map& map, const worker_team& team);
+void free_training_room(training_room& room);
+void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, training_room& room,
+                 void (*no_winner)(const vector_entry&), batch_way way = batch_way::timed);

@@ -249,47 +249,99 @@ static void plain_epoch(som_map& map, const std::vector<std::vector<float>>& vec
   abort();
 }
 
-// train_epoch, on one thread and on a team, leaves every cell as the plain epoch does: vectors
-// that repeat each other (whose winners are each other's neighbours, so that an update moves
-// the cells a later vector of its batch measures), batches cut short at the end of the table,
-// maps below and above the size where the team shares the searches (there the first batches
-// of an epoch run in turns on one thread and on the team, the owed update carried between).
-TEST(TrainEpoch, BatchesGiveTheMapOfOneSearchAfterAnother) {
+// How a test trains: on one thread, or on a team of `threads` whose batches are chosen by their
+// timing or all run on the team.
+struct training_way {
+  const char* name;
+  int threads;
+  batch_way way;
+};
+
+static const training_way training_ways[] = {
+    {"one thread", 1, batch_way::timed},
+    {"team of 4, batches by their timing", 4, batch_way::timed},
+    {"team of 2, every batch on it", 2, batch_way::team},
+    {"team of 3, every batch on it", 3, batch_way::team},
+    {"team of 5, every batch on it", 5, batch_way::team},
+};
+
+static som_map copy_of(const som_map& map) {
+  som_map copy = map;
+  size_t floats = map.plane_size * map.length;
+  copy.values = static_cast<float*>(malloc(floats * sizeof(float)));
+  memcpy(copy.values, map.values, floats * sizeof(float));
+  return copy;
+}
+
+// Two epochs from the map `start` on the vectors, in each training way, leave every cell as two
+// plain epochs do.
+static void expect_plain_training(const som_map& start, std::vector<std::vector<float>> vectors) {
+  vector_table table;
+  table.length = start.length;
+  for (std::vector<float>& v : vectors) add_vector(table, "v")->values = v.data();
+  som_map plain = copy_of(start);
+  const float rates[] = {0.9f, 0.5f};
+  for (float a : rates) plain_epoch(plain, vectors, a);
+  for (const training_way& way : training_ways) {
+    worker_team team = start_team(way.threads);
+    som_map map = copy_of(start);
+    training_room room = make_training_room(map, team);
+    for (float a : rates) train_epoch(map, table, a, team, room, no_winner, way.way);
+    EXPECT_EQ(memcmp(plain.values, map.values, map.plane_size * map.length * sizeof(float)), 0)
+        << way.name << ", map of " << map.size << " x " << map.size;
+    free_training_room(room);
+    free(map.values);
+    stop_team(team);
+  }
+  free(plain.values);
+  for (int i = 0; i < table.count; ++i) free(table.entries[i].label);
+  free(table.entries);
+}
+
+// train_epoch in every way leaves every cell as the plain epoch does: vectors that repeat each
+// other (whose winners are each other's neighbours, so that an update moves the cells a later
+// vector of its batch measures), batches cut short at the end of the table, maps below and
+// above the size where the team may be chosen, with rows shared out evenly and not (there the
+// first batches of an epoch run in turns on one thread and on the team, the updates that the
+// map owes carried between).
+TEST(TrainEpoch, EveryWayGivesTheMapOfOneSearchAfterAnother) {
   unsigned seed = fresh_seed();
   SCOPED_TRACE(seed);
   std::mt19937 random(seed);
-  worker_team team = start_team(4);
-  worker_team alone;
-  for (int size : {3, 17, 52}) {
+  for (int size : {3, 17, 32, 47, 64}) {
     for (vector_kind kind : {vector_kind::real, vector_kind::duplicates, vector_kind::identical}) {
       SCOPED_TRACE(kind_name(kind));
       int count = 37 + size % 4;
       std::vector<std::vector<float>> vectors = random_vectors(random, kind, count, 5);
-      vector_table table;
-      table.length = 5;
-      for (int i = 0; i < count; ++i) add_vector(table, "v")->values = vectors[i].data();
-      seed_random(seed);
-      som_map plain = create_map(size, size, 5, value_range(table));
-      seed_random(seed);
-      som_map batched = create_map(size, size, 5, value_range(table));
-      seed_random(seed);
-      som_map shared = create_map(size, size, 5, value_range(table));
-      float* batched_storage = batch_storage(batched);
-      float* shared_storage = batch_storage(shared);
-      for (float a : {0.9f, 0.5f}) {
-        plain_epoch(plain, vectors, a);
-        train_epoch(batched, table, a, alone, batched_storage, no_winner);
-        train_epoch(shared, table, a, team, shared_storage, no_winner);
-      }
-      size_t floats = plain.plane_size * 5;
-      EXPECT_EQ(memcmp(plain.values, batched.values, floats * sizeof(float)), 0) << size;
-      EXPECT_EQ(memcmp(plain.values, shared.values, floats * sizeof(float)), 0) << size;
-      for (som_map* map : {&plain, &batched, &shared}) free(map->values);
-      free(batched_storage);
-      free(shared_storage);
-      for (int i = 0; i < count; ++i) free(table.entries[i].label);
-      free(table.entries);
+      seed_random(static_cast<uint32_t>(random()));
+      som_map start = create_map(size, size, 5, value_bounds{-10, 10});
+      expect_plain_training(start, vectors);
+      free(start.values);
     }
   }
-  stop_team(team);
+}
+
+// Maps whose cells are tied at the start, all equal or of a few values, on teams whose parts
+// meet at different rows: the winner of a tie between the rows of two parts is always the
+// earlier cell, the first vector's already.
+TEST(TrainEpoch, TiesBetweenThePartsOfATeamGoToTheEarlierCell) {
+  unsigned seed = fresh_seed();
+  SCOPED_TRACE(seed);
+  std::mt19937 random(seed);
+  for (int size : {32, 45, 64}) {
+    for (bool equal : {true, false}) {
+      SCOPED_TRACE(equal ? "equal cells" : "cells of three values");
+      som_map start = create_map(size, size, 4, value_bounds{1, 1});
+      for (int x = 1; x <= size && !equal; ++x) {
+        for (int y = 1; y <= size; ++y) {
+          for (int k = 0; k < 4; ++k) cell_value(start, x, y, k) = static_cast<float>(random() % 3);
+        }
+      }
+      for (vector_kind kind : {vector_kind::real, vector_kind::binary}) {
+        SCOPED_TRACE(kind_name(kind));
+        expect_plain_training(start, random_vectors(random, kind, 30, 4));
+      }
+      free(start.values);
+    }
+  }
 }

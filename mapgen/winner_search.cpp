@@ -184,10 +184,9 @@ void row_distances(const som_map& map, const float* v, int x, float* out) {
   });
 }
 
-winner find_winner(const som_map& map, const float* v, winner_measure measure, int x_first,
-                   int x_last) {
+winner find_winner(const som_map& map, const float* v, winner_measure measure) {
   winner best;
-  visit_groups(map, x_first, x_last, 1, map.size, single_chains, [&](chain_group& group) {
+  visit_groups(map, 1, map.size, 1, map.size, single_chains, [&](chain_group& group) {
     single_distances(map, v, group);
     // The root is monotonic: the group's best is the root of its smallest square, and its
     // first cell at that root is the one a cell-by-cell scan keeps.
@@ -203,16 +202,6 @@ winner find_winner(const som_map& map, const float* v, winner_measure measure, i
     }
   });
   return best;
-}
-
-winner find_winner(const som_map& map, const float* v, winner_measure measure) {
-  return find_winner(map, v, measure, 1, map.size);
-}
-
-winner earlier_winner(const winner& first, const winner& second) {
-  if (!second.found) return first;
-  if (!first.found) return second;
-  return second.distance < first.distance ? second : first;
 }
 
 winner find_winner_plain(const som_map& map, const float* v, winner_measure measure,
@@ -266,10 +255,9 @@ void vector_distances(const som_map& map, const float* v, int x_first, int x_las
 }
 
 // The first row with the smallest distance, then its first cell with it.
-winner least_distance(const som_map& map, const cell_distances& distances, int x_first,
-                      int x_last) {
+winner least_distance(const som_map& map, const cell_distances& distances) {
   winner best;
-  for (int x = x_first; x <= x_last; ++x) {
+  for (int x = 1; x <= map.size; ++x) {
     if (distances.row_least[x - 1] < best.distance) {
       best = winner{true, x, 0, distances.row_least[x - 1]};
     }
@@ -279,10 +267,6 @@ winner least_distance(const som_map& map, const cell_distances& distances, int x
   while (row[best.y] != best.distance) ++best.y;
   ++best.y;
   return best;
-}
-
-winner least_distance(const som_map& map, const cell_distances& distances) {
-  return least_distance(map, distances, 1, map.size);
 }
 
 const char* distance_kernel_name() {

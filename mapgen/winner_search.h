@@ -4,19 +4,16 @@
 // and the addition in double, the sum rounded to float at every step. The distance loop is the
 // widest that the processor runs (winner_search_kernels.h).
 //   row_distances      squared distances of v to cells (x, 1) .. (x, size) into out[0 .. size-1]
-//   find_winner        the winning cell among the rows x_first .. x_last: the smallest distance
-//                      below 3.37e38, ties to the first cell in x-outer, y-inner order;
-//                      rooted compares float(sqrt(distance)) instead. Ranges of rows can be
-//                      searched apart and joined with earlier_winner.
-//   earlier_winner     the result of two row ranges, the first one earlier in scan order
+//   find_winner        the winning cell: the smallest distance below 3.37e38, ties to the
+//                      first cell in x-outer, y-inner order; rooted compares
+//                      float(sqrt(distance)) instead
 //   find_winner_plain  the same search, one cell at a time through squared_distance
 //   batch_distances    squared distances of count (1 .. batch_vectors) vectors to the cells
 //                      of rows x_first .. x_last into out[b] (entries of other cells may
 //                      change too); each cell's values are loaded once for all vectors
 //   vector_distances   the same for one vector and the cells of rows x_first .. x_last,
 //                      columns y_first .. y_last
-//   least_distance     the winning cell (squared measure) from such distances, of rows
-//                      x_first .. x_last or of the whole map
+//   least_distance     the winning cell (squared measure) from such distances
 //   distance_kernel_name  the distance loop in use: "avx512", "avx2" or "portable"
 //   use_distance_kernel   that loop from now on, if the processor runs it (for the tests);
 //                         false otherwise. nullptr: the widest one again.
@@ -42,17 +39,13 @@ struct winner {
 };
 
 void row_distances(const som_map& map, const float* v, int x, float* out);
-winner find_winner(const som_map& map, const float* v, winner_measure measure, int x_first,
-                   int x_last);
 winner find_winner(const som_map& map, const float* v, winner_measure measure);
-winner earlier_winner(const winner& first, const winner& second);
 winner find_winner_plain(const som_map& map, const float* v, winner_measure measure,
                          float* cell_buffer);
 void batch_distances(const som_map& map, const float* const* vectors, int count, int x_first,
                      int x_last, const cell_distances* out);
 void vector_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
                       int y_last, const cell_distances& out);
-winner least_distance(const som_map& map, const cell_distances& distances, int x_first, int x_last);
 winner least_distance(const som_map& map, const cell_distances& distances);
 const char* distance_kernel_name();
 bool use_distance_kernel(const char* name);

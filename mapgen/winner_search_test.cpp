@@ -109,11 +109,6 @@ void expect_plain_winners(const som_map& map, const float* v) {
     EXPECT_EQ(fast.x, plain.x);
     EXPECT_EQ(fast.y, plain.y);
     EXPECT_EQ(bits(fast.distance), bits(plain.distance));
-    int half = map.size / 2;
-    winner joined = earlier_winner(find_winner(map, v, measure, 1, half),
-                                   find_winner(map, v, measure, half + 1, map.size));
-    EXPECT_EQ(joined.x, plain.x);
-    EXPECT_EQ(joined.y, plain.y);
   }
 }
 
