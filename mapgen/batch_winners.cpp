@@ -51,13 +51,12 @@ const float* current_values(batch_state& s, int i) {
     copy_cell(*s.map, cell.x, cell.y, m);
     cell.applied = 0;
   }
-  const double side = 0.6;
   for (; cell.applied < s.update_count; ++cell.applied) {
     const batch_update& u = s.updates[cell.applied];
     if (std::abs(u.x - cell.x) > 1 || std::abs(u.y - cell.y) > 1) continue;
-    double fx = u.x == cell.x ? 1 : side, fy = u.y == cell.y ? 1 : side;
+    double fx = u.x == cell.x ? 1 : neighbour_factor, fy = u.y == cell.y ? 1 : neighbour_factor;
     for (int k = 0; k < length; ++k) {
-      m[k] = static_cast<float>(m[k] + ((static_cast<double>(u.v[k]) - m[k]) * s.a) * fx * fy);
+      m[k] = static_cast<float>(moved_toward(static_cast<double>(m[k]), u.v[k], s.a, fx, fy));
     }
   }
   return m;
@@ -148,7 +147,6 @@ void note_batch_update(batch_state& s, const cell_distances& d, const winner& w,
   double norm = 0;
   for (int k = 0; k < map.length; ++k) norm += static_cast<double>(v[k]) * v[k];
   norm = std::sqrt(norm) * margin;
-  const double side = 0.6;
   for (int x = std::max(w.x - 1, 1); x <= std::min(w.x + 1, map.size); ++x) {
     for (int y = std::max(w.y - 1, 1); y <= std::min(w.y + 1, map.size); ++y) {
       int& index = s.room.cell_index[cell_at(map, x, y)];
@@ -160,7 +158,7 @@ void note_batch_update(batch_state& s, const cell_distances& d, const winner& w,
       }
       moved_cell& cell = s.cells[index];
       // The move: at most a * fx * fy of the distance from v, plus the rounding of the value.
-      double factor = s.a * (x == w.x ? 1 : side) * (y == w.y ? 1 : side);
+      double factor = s.a * (x == w.x ? 1 : neighbour_factor) * (y == w.y ? 1 : neighbour_factor);
       double apart = farthest(s, d.cells[cell_at(map, x, y)]) + cell.reach;
       cell.reach =
           (cell.reach + (factor * margin + unit * margin) * apart + unit * margin * norm) * margin;

@@ -9,11 +9,17 @@
 //   initial_map_size     the requested start size, or 2 (the final size for vector length 1)
 //   create_map           storage for the final size, every cell filled with random start values
 //   copy_cell            the reference vector of cell (x, y) into a plain array
+//   moved_toward         a component m of a cell of a winner's neighbourhood moved towards the
+//                        vector's component by rate a and the factors fx and fy (1, or
+//                        neighbour_factor beside the winner), in double in this order:
+//                        m + ((component - m) * a) * fx * fy; also lane by lane for vectors
+//                        of doubles
 #pragma once
 
 #include <cstddef>
 
 constexpr int map_block = 32;  // cells whose sums the winner search keeps side by side
+constexpr double neighbour_factor = 0.6;
 
 struct som_map {
   int final_size = 0;
@@ -40,3 +46,8 @@ int final_map_size(int requested, int vector_count);
 int initial_map_size(int requested, int final_size, int length);
 som_map create_map(int final_size, int initial_size, int length, value_bounds range);
 void copy_cell(const som_map& map, int x, int y, float* out);
+
+template <class real, class factor>
+inline real moved_toward(real m, double component, float a, double fx, factor fy) {
+  return m + ((component - m) * a) * fx * fy;
+}

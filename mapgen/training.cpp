@@ -26,10 +26,9 @@ typedef double double2 __attribute__((vector_size(16)));
 // The cells of rows x_first .. x_last in the neighbourhood of (wx, wy) moved towards v.
 static void move_rows(som_map& map, int wx, int wy, const float* v, float a, int x_first,
                       int x_last) {
-  const double side = 0.6;
   int y_first = std::max(wy - 1, 1), y_last = std::min(wy + 1, map.size);
   double fy[3];
-  for (int y = y_first; y <= y_last; ++y) fy[y - y_first] = y == wy ? 1 : side;
+  for (int y = y_first; y <= y_last; ++y) fy[y - y_first] = y == wy ? 1 : neighbour_factor;
   x_first = std::max({wx - 1, 1, x_first});
   x_last = std::min({wx + 1, map.size, x_last});
   // The cells lie in a plane of their own for each component, too far apart for the
@@ -43,19 +42,19 @@ static void move_rows(som_map& map, int wx, int wy, const float* v, float a, int
   for (int k = 0; k < map.length; ++k) {
     double component = v[k];
     for (int x = x_first; x <= x_last; ++x) {
-      double fx = x == wx ? 1 : side;
+      double fx = x == wx ? 1 : neighbour_factor;
       float* m = &cell_value(map, x, y_first, k);
       int i = 0;
       if (cells >= 2) {
         float2 pair;
         memcpy(&pair, m, sizeof pair);
         double2 wide = __builtin_convertvector(pair, double2);
-        pair = __builtin_convertvector(wide + ((component - wide) * a) * fx * fy2, float2);
+        pair = __builtin_convertvector(moved_toward(wide, component, a, fx, fy2), float2);
         memcpy(m, &pair, sizeof pair);
         i = 2;
       }
       for (; i < cells; ++i) {
-        m[i] = static_cast<float>(m[i] + ((component - m[i]) * a) * fx * fy[i]);
+        m[i] = static_cast<float>(moved_toward(static_cast<double>(m[i]), component, a, fx, fy[i]));
       }
     }
   }
