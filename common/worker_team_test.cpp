@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 // The first of the processors in `all`.
@@ -69,4 +70,18 @@ TEST(WorkerTeam, PartsAWorkerCannotStartRunOnceOnTheCaller) {
   expect_every_part_once(team, "one processor");
   stop_team(team);
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// Two teams, each owned by a thread of its own, run their jobs at the same time: nothing of
+// one team's hand-off reaches the other.
+TEST(WorkerTeam, TwoTeamsInTwoThreadsAtOnce) {
+  std::thread other([] {
+    worker_team team = start_team(3);
+    expect_every_part_once(team, "the other thread's");
+    stop_team(team);
+  });
+  worker_team team = start_team(3);
+  expect_every_part_once(team, "this thread's");
+  stop_team(team);
+  other.join();
 }
