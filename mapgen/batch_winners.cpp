@@ -16,6 +16,7 @@ batch_room make_batch_room(const som_map& map) {
   room.row_head = checked_array<int>(map.final_size);
   std::fill(room.row_head, room.row_head + map.final_size, -1);
   room.row_still = checked_array<float>(map.final_size);
+  room.row_copy = checked_array<float>(map.final_size);
   size_t cells = 9 * most_batch_vectors;
   if (static_cast<size_t>(map.length) > SIZE_MAX / cells) out_of_memory();
   room.values = checked_array<float>(cells * map.length);
@@ -26,6 +27,7 @@ void free_batch_room(batch_room& room) {
   free(room.cell_index);
   free(room.row_head);
   free(room.row_still);
+  free(room.row_copy);
   free(room.values);
   room = batch_room{};
 }
@@ -93,10 +95,12 @@ winner next_batch_winner(batch_state& s, const cell_distances& d, const float* v
       moved_least = moved_least || row[s.cells[i].y - 1] == least;
     }
     if (moved_least) {
-      least = INFINITY;
-      for (int y = 1; y <= map.size; ++y) {
-        if (s.room.cell_index[cell_at(map, x, y)] < 0) least = std::min(least, row[y - 1]);
+      float* others = s.room.row_copy;
+      std::copy(row, row + map.size, others);
+      for (int i = s.room.row_head[x - 1]; i >= 0; i = s.cells[i].next_in_row) {
+        others[s.cells[i].y - 1] = INFINITY;
       }
+      least = *std::min_element(others, others + map.size);
     }
     s.room.row_still[x - 1] = least;
   }
@@ -116,30 +120,21 @@ winner next_batch_winner(batch_state& s, const cell_distances& d, const float* v
     cell.distance = squared_distance(current_values(s, i), v, map.length);
     cell.measured_for = s.vectors;
     least = std::min(least, cell.distance);
+    s.room.row_still[cell.x - 1] = std::min(s.room.row_still[cell.x - 1], cell.distance);
   }
   winner w;
   if (!(least < no_winner_distance)) return w;
-  // The first row with that distance, then its first cell with it.
-  for (int x = 1; x <= map.size && !w.found; ++x) {
-    const float* row = d.cells + cell_at(map, x, 1);
-    if (s.room.row_head[x - 1] < 0) {
-      if (d.row_least[x - 1] != least) continue;
-      int y = 1;
-      while (row[y - 1] != least) ++y;
-      w = winner{true, x, y, least};
-      continue;
-    }
-    for (int y = 1; y <= map.size; ++y) {
-      int i = s.room.cell_index[cell_at(map, x, y)];
-      bool at_least = i < 0 ? row[y - 1] == least
-                            : s.cells[i].measured_for == s.vectors && s.cells[i].distance == least;
-      if (at_least) {
-        w = winner{true, x, y, least};
-        break;
-      }
-    }
+  // The first row with that distance, then its first cell with it; in a row with moved cells
+  // those not measured again are passed over.
+  int x = 1;
+  while ((s.room.row_head[x - 1] < 0 ? d.row_least[x - 1] : s.room.row_still[x - 1]) != least) ++x;
+  const float* row = d.cells + cell_at(map, x, 1);
+  for (int y = 1;; ++y) {
+    int i = s.room.row_head[x - 1] < 0 ? -1 : s.room.cell_index[cell_at(map, x, y)];
+    bool at_least = i < 0 ? row[y - 1] == least
+                          : s.cells[i].measured_for == s.vectors && s.cells[i].distance == least;
+    if (at_least) return winner{true, x, y, least};
   }
-  return w;
 }
 
 void note_batch_update(batch_state& s, const cell_distances& d, const winner& w, const float* v) {

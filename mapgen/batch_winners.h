@@ -43,7 +43,9 @@ struct moved_cell {
 struct batch_room {
   int* cell_index = nullptr;   // per cell of the map (as cell_distances): its moved cell, -1
   int* row_head = nullptr;     // per row: its first moved cell, -1 for none
-  float* row_still = nullptr;  // per row with moved cells: the least distance of the others
+  float* row_still = nullptr;  // per row with moved cells: the least distance of the others,
+                               // then of those and the cells measured again
+  float* row_copy = nullptr;   // one row's distances
   float* values = nullptr;     // the values of the moved cells, length floats each
 };
 
