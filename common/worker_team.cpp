@@ -138,12 +138,11 @@ worker_team start_team(int size) {
 // taken yet itself.
 constexpr auto start_time = std::chrono::microseconds(50);
 
-void run_parts(worker_team& team, int parts, team_job job, void* context) {
-  if (parts <= 1 || !team.state) {
-    for (int part = 0; part < parts; ++part) job(context, part);
-    return;
-  }
-  // Parts beyond the team's size run on the caller, after its own.
+void start_parts(worker_team& team, int parts, team_job job, void* context) {
+  team.parts = parts;
+  team.job = job;
+  team.context = context;
+  if (parts <= 1 || !team.state) return;
   int shared = parts < team.size ? parts : team.size;
   worker_team_state& state = *team.state;
   unsigned generation = ++state.generation;
@@ -157,8 +156,16 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   }
   state.start.store(job_word(generation, shared), std::memory_order_release);
   state.start.notify_all();
-  job(context, 0);
-  for (int part = shared; part < parts; ++part) job(context, part);
+}
+
+void finish_parts(worker_team& team) {
+  int parts = team.parts;
+  team.parts = 0;
+  int shared = team.state && parts > 1 ? (parts < team.size ? parts : team.size) : 1;
+  // Parts beyond the team's size run on the caller.
+  for (int part = shared; part < parts; ++part) team.job(team.context, part);
+  if (shared <= 1) return;
+  worker_team_state& state = *team.state;
   unsigned all_done = state.finished + static_cast<unsigned>(shared - 1);
   state.finished = all_done;
   auto finished = std::chrono::steady_clock::now();
@@ -172,12 +179,18 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
     // A worker that the system does not run, on a busy machine, holds up no job: its part is
     // run here. A worker that the system stopped within its part may need this processor.
     for (int part = 1; part < shared; ++part) {
-      if (!take_part(state.claims[part - 1], generation)) continue;
-      job(context, part);
+      if (!take_part(state.claims[part - 1], state.generation)) continue;
+      team.job(team.context, part);
       state.done.fetch_add(1, std::memory_order_release);
     }
     std::this_thread::yield();
   }
+}
+
+void run_parts(worker_team& team, int parts, team_job job, void* context) {
+  start_parts(team, parts, job, context);
+  if (parts > 0) job(context, 0);
+  finish_parts(team);
 }
 
 void stop_team(worker_team& team) {

@@ -8,19 +8,28 @@
 //                      system refuses more threads (down to the caller alone)
 //   run_parts          job(context, part) for part = 0 .. parts - 1; parts beyond the team's
 //                      size run on the caller; returns when every part is done
+//   start_parts        the same in two steps: hands parts 1 .. parts - 1 to the workers and
+//                      returns at once; the caller runs part 0, and any work of its own, and
+//   finish_parts       returns when every part of the job is done
 //   stop_team          ends the workers; the team is empty afterwards
 #pragma once
 
 struct worker_team_state;
 
+typedef void (*team_job)(void* context, int part);
+
 struct worker_team {
   int size = 1;
   worker_team_state* state = nullptr;
+  // The job that start_parts handed out.
+  int parts = 0;
+  team_job job = nullptr;
+  void* context = nullptr;
 };
-
-typedef void (*team_job)(void* context, int part);
 
 int available_threads();
 worker_team start_team(int size);
 void run_parts(worker_team& team, int parts, team_job job, void* context);
+void start_parts(worker_team& team, int parts, team_job job, void* context);
+void finish_parts(worker_team& team);
 void stop_team(worker_team& team);
