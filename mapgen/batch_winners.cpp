@@ -139,9 +139,10 @@ winner next_batch_winner(batch_state& s, const cell_distances& d, const float* v
 
 void note_batch_update(batch_state& s, const cell_distances& d, const winner& w, const float* v) {
   const som_map& map = *s.map;
+  // The squares are exact in double; their sum's rounding grows with the length.
   double norm = 0;
   for (int k = 0; k < map.length; ++k) norm += static_cast<double>(v[k]) * v[k];
-  norm = std::sqrt(norm) * margin;
+  norm = std::sqrt(norm * (1 + (map.length + 1) * 0x1p-52)) * margin;
   for (int x = std::max(w.x - 1, 1); x <= std::min(w.x + 1, map.size); ++x) {
     for (int y = std::max(w.y - 1, 1); y <= std::min(w.y + 1, map.size); ++y) {
       int& index = s.room.cell_index[cell_at(map, x, y)];

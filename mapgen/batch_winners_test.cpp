@@ -72,7 +72,8 @@ void expect_plain_batch(const som_map& map, const std::vector<std::vector<float>
     v[b] = batch[b].data();
   }
   for (int b = 0; b < count; b += batch_vectors) {
-    batch_distances(map, v.data() + b, std::min(batch_vectors, count - b), 1, map.size, &d[b]);
+    batch_distances(map, v.data() + b, std::min(batch_vectors, count - b), 1, map.size, 1, map.size,
+                    &d[b]);
   }
   som_map plain = map;
   std::vector<float> plain_values(map.values, map.values + map.plane_size * map.length);

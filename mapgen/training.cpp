@@ -1,10 +1,12 @@
 #include "mapgen/training.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "common/allocation.h"
@@ -69,27 +71,47 @@ void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a)
 constexpr int team_batch_vectors = 16;
 static_assert(team_batch_vectors <= most_batch_vectors);
 
-static int batch_capacity(const worker_team& team) {
-  return team.size > 1 ? team_batch_vectors : batch_vectors;
+// The team measures one batch while the caller takes the winners of the batch before it.
+constexpr int team_buffers = 2;
+
+static int batch_room_vectors(const worker_team& team) {
+  return team.size > 1 ? team_buffers * team_batch_vectors : batch_vectors;
+}
+
+// Floats of one vector's distances: its cells' and its rows' least, rounded up to whole cache
+// lines, so that the parts of a team that write the rows of two vectors, or two rows of one,
+// never write one line.
+constexpr size_t line_floats = 64 / sizeof(float);
+
+static size_t distance_floats(const som_map& map) {
+  return (map.plane_size + map.final_size + line_floats - 1) / line_floats * line_floats;
 }
 
 training_room make_training_room(const som_map& map, const worker_team& team) {
   training_room room;
-  size_t floats = map.plane_size + map.final_size;
-  size_t vectors = static_cast<size_t>(batch_capacity(team));
-  if (floats > SIZE_MAX / vectors) out_of_memory();
-  room.distances = checked_array<float>(vectors * floats);
+  size_t floats = distance_floats(map);
+  size_t vectors = static_cast<size_t>(batch_room_vectors(team));
+  if (floats > (SIZE_MAX - line_floats) / vectors) out_of_memory();
+  room.block = checked_array<float>(vectors * floats + line_floats);
+  uintptr_t start = reinterpret_cast<uintptr_t>(room.block);
+  room.distances = room.block + (line_floats - start / sizeof(float) % line_floats) % line_floats;
   if (team.size > 1) room.batch = make_batch_room(map);
   return room;
 }
 
 void free_training_room(training_room& room) {
-  free(room.distances);
+  free(room.block);
   free_batch_room(room.batch);
   room = training_room{};
 }
 
 namespace {
+
+// A batch measured on the team whose winners are still to be taken.
+struct measured_batch {
+  int first = 0, count = 0;
+  int buffer = 0;
+};
 
 struct epoch_state {
   som_map* map = nullptr;
@@ -98,18 +120,24 @@ struct epoch_state {
   worker_team* team = nullptr;
   training_room* room = nullptr;
   void (*no_winner)(const vector_entry&) = nullptr;
-  cell_distances distances[team_batch_vectors];
-  // The last batch on the team, whose updates the map owes while owed is set.
+  cell_distances distances[team_buffers][team_batch_vectors];
+  // The last batch whose winners were taken from the team's distances: the map owes its
+  // updates while owed is set.
   batch_state batch;
   bool owed = false;
+  bool pending = false;  // a batch measured, its winners not taken
+  measured_batch measured;
+  int next_buffer = 0;
+  int caller_rows = -1;  // rows that the caller measures beside the winners; -1 not yet set
 };
 
-// The distances of count vectors to the cells of rows x_first .. x_last, batch_vectors at a
-// time.
-void measure_rows(const som_map& map, const float* const* vectors, int count, int x_first,
-                  int x_last, const cell_distances* out) {
+// The distances of count vectors to the cells of rows x_first .. x_last, columns y_first ..
+// y_last, batch_vectors at a time.
+void measure_cells(const som_map& map, const float* const* vectors, int count, int x_first,
+                   int x_last, int y_first, int y_last, const cell_distances* out) {
   for (int b = 0; b < count; b += batch_vectors) {
-    batch_distances(map, vectors + b, std::min(batch_vectors, count - b), x_first, x_last, out + b);
+    batch_distances(map, vectors + b, std::min(batch_vectors, count - b), x_first, x_last, y_first,
+                    y_last, out + b);
   }
 }
 
@@ -124,35 +152,112 @@ int team_parts(const epoch_state& e) {
   return std::max(1, std::min(e.team->size, e.map->size / rows_per_part));
 }
 
+// One job of the team: its parts measure a batch against their rows (none when count is 0),
+// then, once the caller has taken the winners of the batch before and published them, make
+// those winners' updates in their rows and measure the batch again against the cells that the
+// updates moved, so that its distances are those to the map with the updates. Part 0, the
+// caller's, holds caller_rows rows, the other parts share the rest.
 struct team_batch {
   epoch_state* e;
   const float* const* vectors;
   int count;
+  const cell_distances* out;
   int parts;
+  int caller_rows;
+  std::atomic<bool> published{false};
 };
 
-// A part of the team makes the updates that the map owes in its rows and measures the batch
-// against them: each cell is written and measured only by the thread that owns its row, where
-// it is at hand.
+void part_rows(const team_batch& t, int part, int* first, int* last) {
+  int size = t.e->map->size;
+  if (part == 0) {
+    *first = 1;
+    *last = t.caller_rows;
+    return;
+  }
+  long long rest = size - t.caller_rows;
+  *first = t.caller_rows + 1 + static_cast<int>(rest * (part - 1) / (t.parts - 1));
+  *last = t.caller_rows + static_cast<int>(rest * part / (t.parts - 1));
+}
+
+// Each cell is written and measured only by the thread that owns its row, where it is at hand.
 void batch_part(void* context, int part) {
-  const team_batch& t = *static_cast<team_batch*>(context);
+  team_batch& t = *static_cast<team_batch*>(context);
   const epoch_state& e = *t.e;
   som_map& map = *e.map;
-  int first = 1 + static_cast<int>(static_cast<long long>(map.size) * part / t.parts);
-  int last = static_cast<int>(static_cast<long long>(map.size) * (part + 1) / t.parts);
+  int first, last;
+  part_rows(t, part, &first, &last);
+  if (first > last) return;
+  measure_cells(map, t.vectors, t.count, first, last, 1, map.size, t.out);
+  for (int spin = 0; !t.published.load(std::memory_order_acquire); ++spin) {
+    if (spin % 1024 == 1023) std::this_thread::yield();
+  }
   for (int u = 0; e.owed && u < e.batch.update_count; ++u) {
     const batch_update& owed = e.batch.updates[u];
     move_rows(map, owed.x, owed.y, owed.v, e.a, first, last);
   }
-  measure_rows(map, t.vectors, t.count, first, last, e.distances);
+  for (int u = 0; e.owed && t.count > 0 && u < e.batch.update_count; ++u) {
+    const batch_update& owed = e.batch.updates[u];
+    int x_first = std::max(owed.x - 1, first), x_last = std::min(owed.x + 1, last);
+    if (x_first > x_last) continue;
+    measure_cells(map, t.vectors, t.count, x_first, x_last, std::max(owed.y - 1, 1),
+                  std::min(owed.y + 1, map.size), t.out);
+  }
 }
 
-// The updates that the map owes, made by the parts of the team in their rows.
-void pay(epoch_state& e) {
-  if (!e.owed) return;
-  team_batch t{&e, nullptr, 0, team_parts(e)};
-  run_parts(*e.team, t.parts, batch_part, &t);
+// The winners of the batch measured last, one after the other from its distances
+// (batch_winners.h); the map owes their updates from now on.
+void take_measured(epoch_state& e) {
+  const measured_batch& m = e.measured;
+  start_batch(e.batch, *e.map, e.a, e.room->batch);
+  for (int b = 0; b < m.count; ++b) {
+    const float* v = e.table->entries[m.first + b].values;
+    winner w = next_batch_winner(e.batch, e.distances[m.buffer][b], v);
+    if (!w.found) e.no_winner(e.table->entries[m.first + b]);
+    note_batch_update(e.batch, e.distances[m.buffer][b], w, v);
+  }
+  end_batch(e.batch);
+  e.pending = false;
+  e.owed = true;
+}
+
+// One job of the team with one hand-off: the parts measure vectors first .. first + count - 1
+// (none when count is 0) while this thread takes the winners of the batch measured before;
+// then the parts make those winners' updates. The caller's share of the rows follows its
+// share of the time: more when it waits for the parts, fewer when they wait for it.
+void team_step(epoch_state& e, int first, int count) {
+  const float* vectors[team_batch_vectors];
+  batch_vectors_of(e, first, count, vectors);
+  int parts = team_parts(e);
+  int equal_share = e.map->size / parts;
+  if (e.caller_rows < 0 || e.caller_rows > equal_share) e.caller_rows = equal_share;
+  if (parts == 1) e.caller_rows = e.map->size;
+  int buffer = e.next_buffer;
+  team_batch t{&e, vectors, count, e.distances[buffer], parts, e.caller_rows};
+  start_parts(*e.team, parts, batch_part, &t);
+  bool taking = e.pending;
+  if (taking) take_measured(e);
+  t.published.store(true, std::memory_order_release);
+  batch_part(&t, 0);
+  auto caller_done = std::chrono::steady_clock::now();
+  finish_parts(*e.team);
+  auto all_done = std::chrono::steady_clock::now();
   e.owed = false;
+  if (count > 0) {
+    e.pending = true;
+    e.measured = measured_batch{first, count, buffer};
+    e.next_buffer = (buffer + 1) % team_buffers;
+  }
+  if (parts > 1) {
+    bool caller_waited = all_done - caller_done > std::chrono::microseconds(2);
+    e.caller_rows += caller_waited ? 1 : -1;
+    e.caller_rows = std::clamp(e.caller_rows, 0, equal_share);
+  }
+}
+
+// The batch measured on the team, if any, taken, and its updates made in the map.
+void drain(epoch_state& e) {
+  if (e.pending) take_measured(e);
+  if (e.owed) team_step(e, 0, 0);
 }
 
 // Vectors first .. first + count - 1 in one batch on this thread: the batch measured, then the
@@ -160,39 +265,22 @@ void pay(epoch_state& e) {
 // vectors to the cells that an update moves are measured again, so that each winner is that of
 // a search after the updates before it.
 void train_batch(epoch_state& e, int first, int count) {
-  pay(e);
+  drain(e);
   som_map& map = *e.map;
-  const float* vectors[team_batch_vectors];
+  const float* vectors[batch_vectors];
   batch_vectors_of(e, first, count, vectors);
-  measure_rows(map, vectors, count, 1, map.size, e.distances);
+  cell_distances* distances = e.distances[0];
+  measure_cells(map, vectors, count, 1, map.size, 1, map.size, distances);
   for (int b = 0; b < count; ++b) {
-    winner w = least_distance(map, e.distances[b]);
+    winner w = least_distance(map, distances[b]);
     if (!w.found) e.no_winner(e.table->entries[first + b]);
     update_neighbourhood(map, w.x, w.y, vectors[b], e.a);
     int x_first = std::max(w.x - 1, 1), x_last = std::min(w.x + 1, map.size);
     int y_first = std::max(w.y - 1, 1), y_last = std::min(w.y + 1, map.size);
     for (int later = b + 1; later < count; ++later) {
-      vector_distances(map, vectors[later], x_first, x_last, y_first, y_last, e.distances[later]);
+      vector_distances(map, vectors[later], x_first, x_last, y_first, y_last, distances[later]);
     }
   }
-}
-
-// The same on the team, with one hand-off: each part makes the updates that the map owes in
-// its rows and measures the whole batch against them; then this thread takes the vectors in
-// order, the winners from those distances (batch_winners.h), and the map owes their updates.
-void train_batch_on_team(epoch_state& e, int first, int count) {
-  const float* vectors[team_batch_vectors];
-  batch_vectors_of(e, first, count, vectors);
-  team_batch t{&e, vectors, count, team_parts(e)};
-  run_parts(*e.team, t.parts, batch_part, &t);
-  start_batch(e.batch, *e.map, e.a, e.room->batch);
-  for (int b = 0; b < count; ++b) {
-    winner w = next_batch_winner(e.batch, e.distances[b], vectors[b]);
-    if (!w.found) e.no_winner(e.table->entries[first + b]);
-    note_batch_update(e.batch, e.distances[b], w, vectors[b]);
-  }
-  end_batch(e.batch);
-  e.owed = true;
 }
 
 // Batches of an epoch timed each way before the faster way is kept.
@@ -209,27 +297,33 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
   e.team = &team;
   e.room = &room;
   e.no_winner = no_winner;
-  for (int b = 0; b < batch_capacity(team); ++b) {
-    e.distances[b].cells = room.distances + b * (map.plane_size + map.final_size);
-    e.distances[b].row_least = e.distances[b].cells + map.plane_size;
+  int buffers = team.size > 1 ? team_buffers : 1;
+  int vectors = team.size > 1 ? team_batch_vectors : batch_vectors;
+  for (int buffer = 0; buffer < buffers; ++buffer) {
+    for (int b = 0; b < vectors; ++b) {
+      cell_distances& d = e.distances[buffer][b];
+      d.cells = room.distances + (buffer * vectors + b) * distance_floats(map);
+      d.row_least = d.cells + map.plane_size;
+    }
   }
   bool may_share = team.size > 1 && way != batch_way::one_thread &&
                    (way == batch_way::team ||
                     (map.size * map.size >= shared_search_cells && map.size / rows_per_part >= 2));
   bool timed_choice = may_share && way == batch_way::timed;
-  // On this thread, on the team: the time of the timed batches and their vectors.
+  // The first timed_batches batches run on this thread, the next as many on the team, timed;
+  // the faster way runs the rest.
   std::chrono::steady_clock::duration timed[2] = {};
   long long timed_vectors[2] = {};
   for (int first = 0, batch = 0, count = 0; first < table.count; first += count, ++batch) {
     bool timing = timed_choice && batch < 2 * timed_batches;
     bool share =
         may_share &&
-        (!timed_choice ||
-         (timing ? batch % 2 == 1 : timed[1] * timed_vectors[0] < timed[0] * timed_vectors[1]));
+        (!timed_choice || (timing ? batch >= timed_batches
+                                  : timed[1] * timed_vectors[0] < timed[0] * timed_vectors[1]));
     count = std::min(share ? team_batch_vectors : batch_vectors, table.count - first);
     auto start = std::chrono::steady_clock::now();
     if (share) {
-      train_batch_on_team(e, first, count);
+      team_step(e, first, count);
     } else {
       train_batch(e, first, count);
     }
@@ -238,5 +332,5 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
       timed_vectors[share] += count;
     }
   }
-  pay(e);
+  drain(e);
 }

@@ -8,13 +8,15 @@
 //                          effect before the next vector's search. The searches run in batches:
 //                          on one thread of batch_vectors vectors, whose distances to the cells
 //                          that an update moves are measured again for the later vectors; on
-//                          the team of more, each batch handed out once, its parts measuring
-//                          the whole batch against their rows of the map, and the winners then
-//                          taken in order (batch_winners.h). Either way the winners are those
-//                          of one search after the other. On maps of shared_search_cells cells
-//                          or more the first batches of an epoch run in turns on one thread and
-//                          on the team, timed, and the faster way runs the rest. A vector with
-//                          no winning cell (every squared distance reaches 3.37e38) is reported
+//                          the team of more, one hand-off each: the parts measure the batch
+//                          against their rows of the map while this thread takes the winners of
+//                          the batch before (batch_winners.h); then the parts make those
+//                          winners' updates in their rows and measure the batch again against
+//                          the cells the updates moved. Either way the winners are those of one
+//                          search after the other. On maps of shared_search_cells cells or more
+//                          the first batches of an epoch run on one thread and the next on the
+//                          team, timed, and the faster way runs the rest. A vector with no
+//                          winning cell (every squared distance reaches 3.37e38) is reported
 //                          through no_winner, which does not return.
 #pragma once
 
@@ -37,7 +39,9 @@ enum class batch_way { timed, one_thread, team };
 
 // The working storage of train_epoch, for the final size of the map and the team.
 struct training_room {
-  float* distances = nullptr;  // a batch's distances to the cells
+  float* distances = nullptr;  // a batch's distances to the cells, each vector's on lines of
+                               // its own
+  float* block = nullptr;      // the allocation that holds them
   batch_room batch;            // on a team: for the winners of its batches
 };
 

@@ -225,11 +225,11 @@ static void find_row_least(const som_map& map, int x_first, int x_last, const ce
 }
 
 void batch_distances(const som_map& map, const float* const* vectors, int count, int x_first,
-                     int x_last, const cell_distances* out) {
+                     int x_last, int y_first, int y_last, const cell_distances* out) {
   const float* v[batch_vectors];
   for (int b = 0; b < batch_vectors; ++b) v[b] = vectors[b < count ? b : count - 1];
   float* places[batch_vectors * batch_chains];
-  visit_groups(map, x_first, x_last, 1, map.size, batch_chains, [&](chain_group& group) {
+  visit_groups(map, x_first, x_last, y_first, y_last, batch_chains, [&](chain_group& group) {
     // A short batch repeats its last vector, and a short group its last chain: those places
     // are written twice, with the same distances.
     for (int b = 0; b < batch_vectors; ++b) {

@@ -9,8 +9,10 @@
 //                      float(sqrt(distance)) instead
 //   find_winner_plain  the same search, one cell at a time through squared_distance
 //   batch_distances    squared distances of count (1 .. batch_vectors) vectors to the cells
-//                      of rows x_first .. x_last into out[b] (entries of other cells may
-//                      change too); each cell's values are loaded once for all vectors
+//                      of rows x_first .. x_last, columns y_first .. y_last into out[b]
+//                      (entries of other cells may change too, to their distances), and the
+//                      least distances of those rows; each cell's values are loaded once for
+//                      all vectors
 //   vector_distances   the same for one vector and the cells of rows x_first .. x_last,
 //                      columns y_first .. y_last
 //   least_distance     the winning cell (squared measure) from such distances
@@ -43,7 +45,7 @@ winner find_winner(const som_map& map, const float* v, winner_measure measure);
 winner find_winner_plain(const som_map& map, const float* v, winner_measure measure,
                          float* cell_buffer);
 void batch_distances(const som_map& map, const float* const* vectors, int count, int x_first,
-                     int x_last, const cell_distances* out);
+                     int x_last, int y_first, int y_last, const cell_distances* out);
 void vector_distances(const som_map& map, const float* v, int x_first, int x_last, int y_first,
                       int y_last, const cell_distances& out);
 winner least_distance(const som_map& map, const cell_distances& distances);

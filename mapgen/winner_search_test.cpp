@@ -72,12 +72,17 @@ void expect_plain_batch(const som_map& map, const std::vector<std::vector<float>
     out[b] = {storage[b].data(), storage[b].data() + map.plane_size};
     v[b] = vectors[b].data();
   }
-  batch_distances(map, v.data(), count, 1, map.size, out.data());
-  // One vector's loop over a block of cells writes what the batch wrote there.
-  std::vector<float> block(storage[0]);
+  batch_distances(map, v.data(), count, 1, map.size, 1, map.size, out.data());
+  // One vector's loop, and the batch's, over a block of cells, into distances that start out
+  // as -1: the same distances as the batch's over all cells in the block.
   int middle = (map.size + 1) / 2;
-  cell_distances again{block.data(), block.data() + map.plane_size};
-  vector_distances(map, v[0], middle, map.size, middle, map.size, again);
+  std::vector<std::vector<float>> blocks(count, std::vector<float>(storage[0].size(), -1));
+  std::vector<cell_distances> again(count);
+  for (int b = 0; b < count; ++b) again[b] = {blocks[b].data(), blocks[b].data() + map.plane_size};
+  batch_distances(map, v.data(), count, middle, map.size, middle, map.size, again.data());
+  std::vector<float> one(storage[0].size(), -1);
+  cell_distances one_again{one.data(), one.data() + map.plane_size};
+  vector_distances(map, v[0], middle, map.size, middle, map.size, one_again);
   std::vector<float> cell(map.length);
   for (int b = 0; b < count; ++b) {
     for (int x = 1; x <= map.size; ++x) {
@@ -86,8 +91,10 @@ void expect_plain_batch(const som_map& map, const std::vector<std::vector<float>
         uint32_t plain = bits(squared_distance(cell.data(), v[b], map.length));
         size_t at = static_cast<size_t>(x - 1) * map.row_stride + y - 1;
         ASSERT_EQ(bits(out[b].cells[at]), plain) << "vector " << b << " cell " << x << "," << y;
+        if (x < middle || y < middle) continue;
+        ASSERT_EQ(bits(again[b].cells[at]), plain) << "vector " << b << " cell " << x << "," << y;
         if (b == 0) {
-          ASSERT_EQ(bits(again.cells[at]), plain) << "cell " << x << "," << y;
+          ASSERT_EQ(bits(one[at]), plain) << "cell " << x << "," << y;
         }
       }
     }
