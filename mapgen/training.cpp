@@ -283,8 +283,11 @@ void train_batch(epoch_state& e, int first, int count) {
   }
 }
 
-// Batches of an epoch timed each way before the faster way is kept.
+// Batches of an epoch run each way, the first of each left out of the timing (the caches
+// still hold what the other way left there), before the faster way is kept; and the epochs
+// that then keep it at most, while the map keeps its size.
 constexpr int timed_batches = 8;
+constexpr int epochs_per_timing = 10;
 
 }  // namespace
 
@@ -310,16 +313,19 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
                    (way == batch_way::team ||
                     (map.size * map.size >= shared_search_cells && map.size / rows_per_part >= 2));
   bool timed_choice = may_share && way == batch_way::timed;
-  // The first timed_batches batches run on this thread, the next as many on the team, timed;
-  // the faster way runs the rest.
+  bool timing_epoch = timed_choice && (room.timed_size != map.size ||
+                                       room.epochs_since_timing >= epochs_per_timing);
+  // In a timed epoch the first timed_batches batches run on this thread, the next as many on
+  // the team; the faster way runs the rest, and the next epochs.
   std::chrono::steady_clock::duration timed[2] = {};
   long long timed_vectors[2] = {};
   for (int first = 0, batch = 0, count = 0; first < table.count; first += count, ++batch) {
-    bool timing = timed_choice && batch < 2 * timed_batches;
+    bool timing = timing_epoch && batch < 2 * timed_batches;
+    if (timing_epoch && batch == 2 * timed_batches) {
+      room.team_faster = timed[1] * timed_vectors[0] < timed[0] * timed_vectors[1];
+    }
     bool share =
-        may_share &&
-        (!timed_choice || (timing ? batch >= timed_batches
-                                  : timed[1] * timed_vectors[0] < timed[0] * timed_vectors[1]));
+        may_share && (!timed_choice || (timing ? batch >= timed_batches : room.team_faster));
     count = std::min(share ? team_batch_vectors : batch_vectors, table.count - first);
     auto start = std::chrono::steady_clock::now();
     if (share) {
@@ -327,10 +333,16 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
     } else {
       train_batch(e, first, count);
     }
-    if (timing) {
+    if (timing && batch % timed_batches > 0) {
       timed[share] += std::chrono::steady_clock::now() - start;
       timed_vectors[share] += count;
     }
   }
   drain(e);
+  if (timing_epoch) {
+    room.timed_size = map.size;
+    room.epochs_since_timing = 0;
+  } else if (timed_choice) {
+    ++room.epochs_since_timing;
+  }
 }

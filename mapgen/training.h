@@ -15,7 +15,8 @@
 //                          the cells the updates moved. Either way the winners are those of one
 //                          search after the other. On maps of shared_search_cells cells or more
 //                          the first batches of an epoch run on one thread and the next on the
-//                          team, timed, and the faster way runs the rest. A vector with no
+//                          team, timed, and the faster way runs the rest, and the next epochs
+//                          while the map keeps its size, up to a few. A vector with no
 //                          winning cell (every squared distance reaches 3.37e38) is reported
 //                          through no_winner, which does not return.
 #pragma once
@@ -43,6 +44,10 @@ struct training_room {
                                // its own
   float* block = nullptr;      // the allocation that holds them
   batch_room batch;            // on a team: for the winners of its batches
+  // Whether the team was faster, timed on a map of timed_size cells a side some epochs ago.
+  bool team_faster = false;
+  int timed_size = 0;
+  int epochs_since_timing = 0;
 };
 
 training_room make_training_room(const som_map& map, const worker_team& team);
