@@ -21,7 +21,7 @@ int clusterview_main(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
   answer_help_request(argc, argv, "clusterview");
-  before_error_report = close_graphics_screen;
+  screen_scope screen;
   if (argc != 2) usage_exit();
   const char* file_name = argv[1];
 

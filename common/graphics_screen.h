@@ -6,7 +6,9 @@
 //   load_palette           loads the 16-row table into the colour registers
 //   wait_for_key           one key press, read and discarded
 //   close_graphics_screen  leaves graphics mode when it is open; may be called any number of
-//                          times. The screen programs set before_error_report to it.
+//                          times
+//   screen_scope           closes the screen when the scope ends, however it ends: an error
+//                          report passing through closes the screen before it is written
 #pragma once
 
 struct palette_row {
@@ -26,3 +28,10 @@ void open_graphics_screen(const char* colour_message);
 void load_palette(const palette_row table[16], palette_rows rows);
 void wait_for_key();
 void close_graphics_screen();
+
+struct screen_scope {
+  screen_scope() = default;
+  ~screen_scope() { close_graphics_screen(); }
+  screen_scope(const screen_scope&) = delete;
+  screen_scope& operator=(const screen_scope&) = delete;
+};

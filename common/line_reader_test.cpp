@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
   FILE* stream = fmemopen(text.data(), text.size(), "r");
   line_reader reader{{comment_rule::whole_line, ""}};
   attach_data_stream(reader, stream, "in.vec");
-  EXPECT_EXIT(read_data_line(reader, true), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { read_data_line(reader, true); }), testing::ExitedWithCode(1),
               testing::Eq("\nError mapgen: Unexpected end of file in \"in.vec\"\n\n"));
   close_data_file(reader);
 }
@@ -157,7 +158,8 @@ TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
 TEST(LineReader, FileOpeningMessages) {
   set_program_name("vecps", name_case::as_typed);
   line_reader reader{{comment_rule::whole_line, "File \"%s\" not found"}};
-  EXPECT_EXIT(open_data_file(reader, "/nonexistent/x.vec"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { open_data_file(reader, "/nonexistent/x.vec"); }),
+              testing::ExitedWithCode(1),
               testing::Eq("\nError vecps: File \"/nonexistent/x.vec\" not found\n\n"));
 }
 

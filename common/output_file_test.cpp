@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -49,9 +50,11 @@ TEST_F(OutputFile, CompleteFileAppearsAtItsClose) {
 }
 
 TEST_F(OutputFile, FileThatCannotBeCreatedIsReported) {
-  EXPECT_EXIT(create_output_file("/nonexistent/x.log"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { create_output_file("/nonexistent/x.log"); }),
+              testing::ExitedWithCode(1),
               testing::Eq(report("Bestand \"/nonexistent/x.log\" kan niet geopend worden")));
-  EXPECT_EXIT(create_complete_file(directory.c_str()), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { create_complete_file(directory.c_str()); }),
+              testing::ExitedWithCode(1),
               testing::Eq(report("Bestand \"" + directory + "\" kan niet geopend worden")));
 }
 
@@ -93,7 +96,8 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
        report("Write error on the standard output: No space left on device")},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(c.write(), testing::ExitedWithCode(1), testing::Eq(c.report)) << c.what;
+    EXPECT_EXIT(as_program([&] { c.write(); }), testing::ExitedWithCode(1), testing::Eq(c.report))
+        << c.what;
   }
 }
 
@@ -102,14 +106,13 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
 TEST_F(OutputFile, ErrorReportRemovesTheHalfWrittenFile) {
   std::string path = directory + "/out.ps";
   write_file(path, "old page\n");
-  EXPECT_EXIT(
-      {
-        FILE* file = create_complete_file(path.c_str());
-        write_text(file, "%!PS\n");
-        flush_output(file);
-        error_exit("Out of memory");
-      },
-      testing::ExitedWithCode(1), testing::Eq(report("Out of memory")));
+  EXPECT_EXIT(as_program([&] {
+                FILE* file = create_complete_file(path.c_str());
+                write_text(file, "%!PS\n");
+                flush_output(file);
+                error_exit("Out of memory");
+              }),
+              testing::ExitedWithCode(1), testing::Eq(report("Out of memory")));
   EXPECT_EQ(read_file(path), "old page\n");
   EXPECT_EQ(names_in(directory), std::set<std::string>{"out.ps"});
 }

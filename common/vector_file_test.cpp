@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -77,12 +78,12 @@ TEST(VectorFile, Reports) {
     size_t at = c.message.find("%s");
     std::string message = c.message.substr(0, at) + path + c.message.substr(at + 2);
     vector_table table;
-    EXPECT_EXIT(load_vector_file(table, path.c_str(), reader_settings), testing::ExitedWithCode(1),
-                testing::Eq("\nError mapgen: " + message + "\n\n"))
+    EXPECT_EXIT(as_program([&] { load_vector_file(table, path.c_str(), reader_settings); }),
+                testing::ExitedWithCode(1), testing::Eq("\nError mapgen: " + message + "\n\n"))
         << c.contents;
   }
   vector_table table;
-  EXPECT_EXIT(load_vector_file(table, "/nonexistent.vec", reader_settings),
+  EXPECT_EXIT(as_program([&] { load_vector_file(table, "/nonexistent.vec", reader_settings); }),
               testing::ExitedWithCode(1),
               testing::Eq("\nError mapgen: Bestand \"/nonexistent.vec\" niet gevonden\n\n"));
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <new>
 #include <thread>
 
@@ -24,7 +25,19 @@ struct worker_start {
 struct alignas(64) worker_slot {
   std::atomic<unsigned> claim{0};  // job generation * 2, plus 1 once the part is taken
   std::atomic<unsigned> done{0};   // the last job generation whose part is done
+  std::exception_ptr failure;      // what the part of that job threw, handed to the caller
 };
+
+// A part that throws (an error report, "Out of memory") hands the exception to the caller, which
+// throws it on once every part is done: no thread ends the process, and no part is left running
+// on a job whose caller has gone.
+static void run_part(team_job job, void* context, int part, std::exception_ptr& failure) {
+  try {
+    job(context, part);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+}
 
 struct worker_team_state {
   unsigned generation = 0;  // of the last job; the caller's own
@@ -86,7 +99,7 @@ static void* work(void* start) {
     // Taken by the caller already, or taken now: then the job cannot change before the part
     // is done, so it is read after.
     if (claim % 2 == 1 || !take_part(slot, claim)) continue;
-    state->job(state->context, part);
+    run_part(state->job, state->context, part, slot.failure);
     slot.done.store(claim / 2, std::memory_order_release);
   }
 }
@@ -141,8 +154,9 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
   state->job = job;
   state->context = context;
   for (int part = 1; part < shared; ++part) open_part(state->slots[part - 1], generation * 2);
-  job(context, 0);
-  for (int part = shared; part < parts; ++part) job(context, part);
+  std::exception_ptr failure;
+  run_part(job, context, 0, failure);
+  for (int part = shared; part < parts && !failure; ++part) run_part(job, context, part, failure);
   // All slots are read in each pass, so that their lines are fetched side by side.
   auto finished = std::chrono::steady_clock::now();
   for (int pass = 0;; ++pass) {
@@ -152,13 +166,13 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
       worker_slot& slot = state->slots[part - 1];
       if (slot.done.load(std::memory_order_acquire) == generation) continue;
       if (late && take_part(slot, generation * 2)) {
-        job(context, part);
+        run_part(job, context, part, slot.failure);
         slot.done.store(generation, std::memory_order_relaxed);
         continue;
       }
       waiting = true;
     }
-    if (!waiting) return;
+    if (!waiting) break;
     if (late) {
       // A worker that the system stopped within its part may need this processor.
       std::this_thread::yield();
@@ -166,6 +180,9 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
       spin_pause();
     }
   }
+  for (int part = 1; part < shared && !failure; ++part) failure = state->slots[part - 1].failure;
+  for (int part = 1; part < shared; ++part) state->slots[part - 1].failure = nullptr;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void stop_team(worker_team& team) {

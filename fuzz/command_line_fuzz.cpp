@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(options.file_name != nullptr, "a command line without -i was accepted");
     fuzz_check(!options.scale.lower_given || std::isfinite(options.scale.lower), "bad -l");
     fuzz_check(!options.scale.upper_given || std::isfinite(options.scale.upper), "bad -u");
-  } catch (const report_ended&) {
+  } catch (const error_report&) {
   }
   return 0;
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_part(parts[2], "TOP");
   try {
     draw_map((folder + "/map").c_str());
-  } catch (const report_ended&) {
+  } catch (const error_report&) {
   }
   return 0;
 }

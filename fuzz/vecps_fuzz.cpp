@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_page_start(measure, "fuzz.vec", size % 2 == 1);
     write_vectors(reader, measure.length, scale);
     write_page_end();
-  } catch (const report_ended&) {
+  } catch (const error_report&) {
   }
   return 0;
 }

@@ -12,7 +12,7 @@ int run_mapview(int argc, char** argv) {
       "Part of the vector tools"
       "\n\nSyntax: %s basename\n";
   answer_help_request(argc, argv, "mapview");
-  before_error_report = close_graphics_screen;
+  screen_scope screen;
   if (argc != 2) usage_exit();
   open_graphics_screen("16 colors required");
   load_palette(mapview_palette, palette_rows::all_16);

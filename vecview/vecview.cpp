@@ -72,7 +72,7 @@ int run_vecview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = vecview_usage;
   answer_help_request(argc, argv, "vecview");
-  before_error_report = close_graphics_screen;
+  screen_scope screen;
   viewer_options options = read_command_line(argc, argv);
   line_reader reader{reader_settings};
   open_data_file(reader, options.file_name);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 #include "vecview/measure.h"
 #include "vecview/screen_grid.h"
 #include "vecview/shades.h"
@@ -64,13 +65,12 @@ TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
 TEST(VectorLength, LineWithoutANumberIsReported) {
   set_program_name("vecview", name_case::upper);
   for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n"}) {
-    EXPECT_EXIT(
-        {
-          text_file file(text);
-          read_vector_length(file.reader);
-        },
-        testing::ExitedWithCode(1),
-        testing::Eq("\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n\n"))
+    EXPECT_EXIT(as_program([&] {
+                  text_file file(text);
+                  read_vector_length(file.reader);
+                }),
+                testing::ExitedWithCode(1),
+                testing::Eq("\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n\n"))
         << text;
   }
 }
@@ -107,16 +107,15 @@ TEST(FirstPass, BadValuesAreReportedWithTheirVector) {
       {"2\nv1\n1\n", "Unexpected end of file in \"t.vec\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(
-        {
-          text_file file(c.text);
-          vector_measure measure;
-          value_scale scale;
-          measure.length = read_vector_length(file.reader);
-          measure_vectors(file.reader, measure, scale);
-        },
-        testing::ExitedWithCode(1),
-        testing::Eq(std::string("\nError VECVIEW: ") + c.report + "\n\n"))
+    EXPECT_EXIT(as_program([&] {
+                  text_file file(c.text);
+                  vector_measure measure;
+                  value_scale scale;
+                  measure.length = read_vector_length(file.reader);
+                  measure_vectors(file.reader, measure, scale);
+                }),
+                testing::ExitedWithCode(1),
+                testing::Eq(std::string("\nError VECVIEW: ") + c.report + "\n\n"))
         << c.text;
   }
 }
@@ -166,17 +165,18 @@ TEST(GridLayout, GridsWithoutAPixelPerCellAreRefused) {
     measure.length = c.length;
     measure.count = c.count;
     measure.label_width = c.label_width;
-    EXPECT_EXIT(grid_layout_of(measure, 639, 479, "t.vec"), testing::ExitedWithCode(1),
+    EXPECT_EXIT(as_program([&] { grid_layout_of(measure, 639, 479, "t.vec"); }),
+                testing::ExitedWithCode(1),
                 testing::Eq(std::string("\nError VECVIEW: ") + c.report + "\n\n"));
   }
   vector_measure empty;
   empty.length = 3;
-  EXPECT_EXIT(check_drawable(empty, "t.vec"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { check_drawable(empty, "t.vec"); }), testing::ExitedWithCode(1),
               testing::Eq("\nError VECVIEW: file \"t.vec\"\nNo vectors\n\n"));
   vector_measure no_values;
   no_values.count = 2;
   EXPECT_EXIT(
-      check_drawable(no_values, "t.vec"), testing::ExitedWithCode(1),
+      as_program([&] { check_drawable(no_values, "t.vec"); }), testing::ExitedWithCode(1),
       testing::Eq("\nError VECVIEW: file \"t.vec\"\nVector length 0: no cells to draw\n\n"));
 }
 
