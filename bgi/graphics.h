@@ -44,8 +44,8 @@ struct palettetype {
   signed char colors[MAXCOLORS + 1];
 };
 
-// The window's title; the graphics screen sets it to the program's name.
-extern const char* bgi_window_title;
+// The window's title, the thread's own; the graphics screen sets it to the program's name.
+extern thread_local const char* bgi_window_title;
 
 void EGAVGA_driver();
 int registerbgidriver(void (*driver)());

@@ -9,7 +9,7 @@
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
 
-const char* bgi_window_title = "";
+thread_local const char* bgi_window_title = "";
 
 namespace {
 
@@ -29,11 +29,12 @@ const adapter adapters[] = {
     {"cga", 1, 4, 640, 200, 1},
 };
 
-back_end shown_by = back_end::none;
-std::string png_path;  // "" for none
-std::string svg_path;  // "" for none
-int failure_code = grOk;
-std::string failure_text;  // the detailed text of failure_code
+// The settings of the thread's screen (see bgi_screen).
+thread_local back_end shown_by = back_end::none;
+thread_local std::string png_path;  // "" for none
+thread_local std::string svg_path;  // "" for none
+thread_local int failure_code = grOk;
+thread_local std::string failure_text;  // the detailed text of failure_code
 
 const char* environment(const char* name) {
   const char* value = getenv(name);

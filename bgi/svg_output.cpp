@@ -45,8 +45,9 @@ struct svg_item {
   int x = 0, y = 0;                 // texts: the top left corner of the first cell written
 };
 
-bool noting = false;
-std::vector<svg_item> items;
+// The operations noted on the thread's screen (see bgi_screen).
+thread_local bool noting = false;
+thread_local std::vector<svg_item> items;
 
 // A coordinate to the thousandth of a pixel, without trailing zeros.
 void append_number(std::string& out, double value) {

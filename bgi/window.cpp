@@ -17,6 +17,9 @@
 
 namespace {
 
+// One window for the whole process, unlike the screens of the threads: SDL's video calls belong
+// to one thread, and a program shows one picture. A screen of another thread that asks for a
+// window while this one is open is refused.
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;

@@ -7,11 +7,11 @@
 #include "clusterview/fast_merges.h"
 #include "common/allocation.h"
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "common/help.h"
 #include "common/output_file.h"
 #include "common/vector_file.h"
 #include "common/worker_team.h"
+#include "screen/graphics_screen.h"
 
 static const line_reader_settings reader_settings{comment_rule::whole_line,
                                                   "Bestand \"%s\" niet gevonden"};

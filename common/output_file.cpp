@@ -11,7 +11,8 @@
 
 namespace {
 
-// The files of this module still open, with the names the reports give them.
+// The files of this module still open, with the names the reports give them. Each thread has
+// its own: a call writes its files on its own thread, and its reports name only them.
 struct output_entry {
   FILE* stream;
   std::string name;
@@ -19,7 +20,7 @@ struct output_entry {
   replacement target;  // complete files
 };
 
-std::vector<output_entry> open_files;
+thread_local std::vector<output_entry> open_files;
 
 output_entry* entry_of(FILE* stream) {
   for (output_entry& entry : open_files) {

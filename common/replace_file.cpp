@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -25,7 +26,12 @@ std::vector<open_temporary>& open_temporaries() {
   return list;
 }
 
+// The list is the process's, for the exit; each thread adds and removes only its own files.
+// Constant-initialised, so that it is there for the exit whenever the list was made.
+std::mutex list_lock;
+
 void remove_open_temporaries() {
+  std::lock_guard<std::mutex> hold(list_lock);
   for (const open_temporary& t : open_temporaries()) {
     if (t.owner != getpid()) continue;
     fclose(t.file);
@@ -40,6 +46,7 @@ bool note_temporary(const replacement& r) {
   // Registered after the list was made, so that it runs before the list is destroyed.
   static bool registered = atexit(remove_open_temporaries) == 0;
   if (!registered) return false;
+  std::lock_guard<std::mutex> hold(list_lock);
   try {
     list.push_back(open_temporary{r.file, r.temporary_path, getpid()});
   } catch (const std::bad_alloc&) {
@@ -49,6 +56,7 @@ bool note_temporary(const replacement& r) {
 }
 
 void forget_temporary(FILE* file) {
+  std::lock_guard<std::mutex> hold(list_lock);
   std::vector<open_temporary>& list = open_temporaries();
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].file == file) {

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "fuzz/fuzz_input.h"
 #include "mapview/map_drawing.h"
+#include "screen/graphics_screen.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 
 #include "common/numbers.h"
 
-static uint32_t state = 1;
+// Per thread: a training seeds the generator at its start and draws from it on its own thread
+// only (the shuffles and the start values, never in the team), so that trainings on two threads
+// at once draw what each would draw alone.
+static thread_local uint32_t state = 1;
 
 void seed_random(uint32_t seed) {
   state = seed;

@@ -1,6 +1,6 @@
 // The random generator of mapgen: the C standard's portable example, so that a run with a fixed
 // seed is repeatable on every platform.
-//   seed_random        sets the generator's state
+//   seed_random        sets the generator's state, the calling thread's own
 //   next_random        the next uniform integer from 0 to 32767
 //   seed_for_run       MAPGEN_SEED when it holds an integer, else the low 16 bits of the time
 #pragma once

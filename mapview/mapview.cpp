@@ -1,9 +1,9 @@
 #include "mapview/mapview.h"
 
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "common/help.h"
 #include "mapview/map_drawing.h"
+#include "screen/graphics_screen.h"
 
 int run_mapview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);

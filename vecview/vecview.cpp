@@ -5,10 +5,10 @@
 
 #include "bgi/graphics.h"
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "common/help.h"
 #include "common/line_reader.h"
 #include "common/output_file.h"
+#include "screen/graphics_screen.h"
 #include "vecview/command_line.h"
 #include "vecview/measure.h"
 #include "vecview/screen_grid.h"

@@ -1,6 +1,6 @@
 // The graphics screen of the three screen programs: start-up with its colour test, the palette
 // tables and their loading, the key wait and the close. Linked only into the screen programs.
-//   graphics_open          1 while the screen is in graphics mode
+//   graphics_open          1 while the thread's screen is in graphics mode
 //   open_graphics_screen   opens the screen or ends with the start-up report; a colour message
 //                          (nullptr for none) is the report for fewer than 16 colours
 //   load_palette           loads the 16-row table into the colour registers
@@ -20,7 +20,7 @@ enum class palette_rows {
   up_to_maxcolor,  // vecview: colour numbers 0 to getmaxcolor(), asked again before each row
 };
 
-extern int graphics_open;
+extern thread_local int graphics_open;
 extern const palette_row mapview_palette[16];
 extern const palette_row vecview_palette[16];
 

@@ -1,4 +1,4 @@
-#include "common/graphics_screen.h"
+#include "screen/graphics_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
