@@ -100,7 +100,50 @@ void close_output_file(FILE* stream) {
   open_files.erase(open_files.begin() + (entry - open_files.data()));
 }
 
+void discard_output_file(FILE* stream) {
+  output_entry* entry = entry_of(stream);
+  if (!entry) return;
+  if (entry->complete) {
+    abandon_replacement(&entry->target);
+  } else {
+    fclose(stream);
+  }
+  open_files.erase(open_files.begin() + (entry - open_files.data()));
+}
+
 void close_standard_output() {
   flush_output(stdout);
   if (fclose(stdout) != 0) write_error("the standard output", errno);
+}
+
+void write_complete_files(const file_bytes* files, size_t count) {
+  // The temporary files of this call, abandoned when it ends before they are all renamed.
+  struct file_set {
+    std::vector<replacement> files;
+    size_t renamed = 0;
+    ~file_set() {
+      for (size_t i = renamed; i < files.size(); ++i) abandon_replacement(&files[i]);
+    }
+  } set;
+  set.files.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const char* name = files[i].name.c_str();
+    replacement target;
+    if (!open_replacement(name, &target))
+      error_exit("Bestand \"%s\" kan niet geopend worden", name);
+    set.files.push_back(target);
+    const std::string& bytes = *files[i].bytes;
+    if (fwrite(bytes.data(), 1, bytes.size(), target.file) != bytes.size() ||
+        fflush(target.file) != 0) {
+      write_error(("\"" + files[i].name + "\"").c_str(), errno);
+    }
+  }
+  for (; set.renamed < count; ++set.renamed) {
+    replacement& target = set.files[set.renamed];
+    if (!commit_replacement(&target)) {
+      int reason = errno;
+      ++set.renamed;  // commit_replacement removed its temporary file already
+      write_error(("\"" + files[set.renamed - 1].name + "\"").c_str(), reason);
+    }
+  }
 }

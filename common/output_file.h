@@ -14,10 +14,24 @@
 //   flush_output           fflush, checked
 //   close_output_file      flushes and closes a file of this module, a complete file renamed
 //                          into place; checked
+//   discard_output_file    closes a file of this module without a check or a rename, for a
+//                          call that ends with an error: a complete file is then absent
 //   close_standard_output  flushes and closes the standard output at the end of a run; checked
+//   write_complete_files   files given as bytes, written complete or absent and together: each
+//                          to its temporary file, written and flushed, and only when the last
+//                          one is, all renamed into place one after the other; on a failure
+//                          none is replaced (the temporary files go), with the report of the
+//                          file that failed, as create_complete_file and the writes give it
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+
+struct file_bytes {
+  std::string name;
+  const std::string* bytes;
+};
 
 FILE* create_output_file(const char* name);
 FILE* create_complete_file(const char* name);
@@ -26,4 +40,6 @@ void write_format(FILE* stream, const char* format, ...) __attribute__((format(p
 void check_output(FILE* stream);
 void flush_output(FILE* stream);
 void close_output_file(FILE* stream);
+void discard_output_file(FILE* stream);
 void close_standard_output();
+void write_complete_files(const file_bytes* files, size_t count);

@@ -10,10 +10,9 @@
 #include "common/numbers.h"
 #include "common/options.h"
 #include "common/output_file.h"
-#include "mapgen/growth.h"
-#include "mapgen/output_stage.h"
+#include "mapgen/map_training.h"
+#include "mapgen/mapgen_files.h"
 #include "mapgen/random.h"
-#include "mapgen/training.h"
 
 static const char usage[] =
     "\n"
@@ -53,7 +52,7 @@ static int integer_option(int argc, char** argv, int* index, const char* message
   return value;
 }
 
-void read_options(mapgen_state& state, int argc, char** argv) {
+void read_options(mapgen_options& state, int argc, char** argv) {
   if (argc < 2) usage_exit();
   for (int i = 1; i < argc; ++i) {
     switch (option_letter(scheme, argv, i)) {
@@ -84,85 +83,32 @@ void read_options(mapgen_state& state, int argc, char** argv) {
   }
 }
 
-void init_map(mapgen_state& state) {
-  seed_random(seed_for_run());
-  value_bounds range = value_range(state.table);
-  int final_size = final_map_size(state.final_size, state.table.count);
-  int initial_size = initial_map_size(state.initial_size, final_size, state.table.length);
-  state.final_size = final_size;
-  state.initial_size = initial_size;
-  state.map = create_map(final_size, initial_size, state.table.length, range);
-  size_t f = final_size;
-  size_t n = state.table.count;
-  state.differences = checked_array<difference_entry>(2 * f * (f - 1));
-  state.scratch = checked_array<float>((f + 1) * (f + 1));
-  state.batch = batch_storage(state.map);
-  // Threads pay off for many vectors (the spanning tree, the winning cells of the output
-  // stage) and for large maps (every winner search).
-  bool large = n >= 1000 || f * f >= static_cast<size_t>(shared_search_cells);
-  state.team = start_team(large ? available_threads() : 1);
-}
-
-bool should_log_epoch(int epoch, int epochs, bool grew) {
-  return epoch == 1 || epochs < 10 || epoch % (epochs / 10) == 0 || epoch == epochs || grew;
-}
-
-// Flushed line by line, so that the log is complete up to its last line however the run ends.
-static void write_log(const mapgen_state& state, const char* text) {
-  write_text(state.log, text);
-  flush_output(state.log);
-}
-
-static void run_epochs(mapgen_state& state) {
-  int start_size = state.map.size;
-  char line[200];
-  for (int epoch = 1; epoch <= state.epochs; ++epoch) {
-    float rate = learning_rate(epoch, state.epochs);
-    int target = growth_target(epoch, state.epochs, state.final_size, start_size);
-    bool grew = grow_if_due(state.map, target, state.scratch);
-    int size = state.map.size;
-    if (should_log_epoch(epoch, state.epochs, grew)) {
-      snprintf(line, sizeof line, "epoch: %i\tmap: %ix%i\talfa: %f\n", epoch, size, size, rate);
-      write_log(state, line);
-    }
-    if (state.verbose) {
-      write_format(stdout, " epoch: %i  map: %ix%i  alfa: %f\r", epoch, size, size, rate);
-      flush_output(stdout);
-    }
-    shuffle_vectors(state.table);
-    train_epoch(state.map, state.table, rate, state.team, state.batch, report_no_winner);
-  }
-}
-
 int run_mapgen(int argc, char** argv) {
   take_reserve_block();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
   answer_help_request(argc, argv, "mapgen");
-  mapgen_state state;
-  read_options(state, argc, argv);
-  if (!state.input_name) error_exit("Naam input-file ontbreekt");
-  if (!state.base_name) state.base_name = "koh_out";
-  state.table.layout = table_layout::contiguous;
-  load_vector_file(state.table, state.input_name,
+  mapgen_options options;
+  read_options(options, argc, argv);
+  if (!options.input_name) error_exit("Naam input-file ontbreekt");
+  if (!options.base_name) options.base_name = "koh_out";
+  vector_table table;
+  table.layout = table_layout::contiguous;
+  load_vector_file(table, options.input_name,
                    line_reader_settings{comment_rule::whole_line, "Bestand \"%s\" niet gevonden"});
-  init_map(state);
-  std::string log_name = std::string(state.base_name) + ".log";
-  state.log = create_output_file(log_name.c_str());
-  char header[400];
-  snprintf(header, sizeof header,
-           "Mapsize: %ix%i\nVectorlength: %i\nNumber of vectors: %i\nNumber of epochs: %i\n",
-           state.final_size, state.final_size, state.table.length, state.table.count, state.epochs);
-  write_log(state, header);
-  if (state.verbose) {
-    write_text(stdout, header);
-    flush_output(stdout);
-  }
-  run_epochs(state);
-  if (state.verbose) write_text(stdout, "\a\n");
-  int status = run_output_stage(state);
-  close_output_file(state.log);
+  training_settings settings;
+  settings.epochs = options.epochs;
+  settings.final_size = options.final_size;
+  settings.initial_size = options.initial_size;
+  settings.seed = seed_for_run();
+  settings.input_name = options.input_name;
+  training_run run;
+  start_training(run, table, settings);
+  std::string log_name = std::string(options.base_name) + ".log";
+  FILE* log = create_output_file(log_name.c_str());
+  trained_map map = run_training(run, training_lines{log, options.verbose});
+  write_map_set(format_files(map, options.input_name, program_name), options.base_name);
+  close_output_file(log);
   close_standard_output();
-  stop_team(state.team);
-  return status;
+  return map.status;
 }

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "common/allocation.h"
+#include "common/call_control.h"
 #include "common/growing_list.h"
 #include "common/vector_block.h"
 #include "common/vector_file.h"
@@ -110,7 +111,17 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
   std::vector<float> distances(block.stride * static_cast<size_t>(team.size));
   std::vector<hit_list> lists(static_cast<size_t>(team.size));
 
+  // A stopped call leaves nothing behind.
+  struct scratch_owner {
+    vector_block& block;
+    std::vector<hit_list>& lists;
+    ~scratch_owner() {
+      for (hit_list& list : lists) free_items(list);
+      free_vector_block(block);
+    }
+  } owner{block, lists};
   for (int m = 0; m < plan.count; ++m) {
+    poll_cancel();
     const forest_edge& edge = plan.merges[m];
     int a = fragment[edge.lower], b = fragment[edge.higher];
     std::vector<int>& in_a = members[a];
@@ -159,9 +170,6 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
     in_a = std::move(merged);
     in_b = std::vector<int>();
   }
-
-  for (hit_list& list : lists) free_items(list);
-  free_vector_block(block);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/allocation.h"
+#include "common/call_control.h"
 #include "common/vector_file.h"
 #include "mapgen/random.h"
 #include "mapgen/winner_search.h"
@@ -173,6 +174,7 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
       team.size > 1 && map.size * map.size >= shared_search_cells && map.size / rows_per_part >= 2;
   std::chrono::steady_clock::duration timed[2] = {};  // on this thread, on the team
   for (int first = 0, batch = 0; first < table.count; first += batch_vectors, ++batch) {
+    poll_cancel();
     bool timing = may_share && batch < 2 * timed_batches;
     bool share = may_share && (timing ? batch % 2 == 1 : timed[1] < timed[0]);
     auto start = std::chrono::steady_clock::now();

@@ -15,7 +15,8 @@
 //                          an epoch run in turns on one thread and on the team, timed, and the
 //                          faster way runs the rest: the winners are the same either way. A vector
 //                          with no winning cell (every squared distance reaches 3.37e38) is
-//                          reported through no_winner, which does not return.
+//                          reported through no_winner, which does not return. The thread's
+//                          cancel check (call_control.h) is asked before each batch.
 #pragma once
 
 #include "common/worker_team.h"

@@ -235,18 +235,17 @@ TEST(HostileInput, Mapgen) {
       row("an output folder that is not there", m, {file("in.vec", good)},
           {"-q", "-i", "in.vec", "-o", "none/out"}, 1,
           e + "Bestand \"none/out.log\" kan niet geopend worden", {"in.vec"}),
-      row("a folder in the way of the positions file", m, {file("in.vec", good), folder("out.top")},
-          mapgen_args, 1, e + "Bestand \"out.top\" kan niet geopend worden",
-          {"in.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top"}),
+      row("a folder in the way of the positions file: none of the five files is written", m,
+          {file("in.vec", good), folder("out.top")}, mapgen_args, 1,
+          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"}),
       row("the log on a full device", m, {file("in.vec", good), link_to("out.log", "/dev/full")},
           mapgen_args, 1, e + "Write error on \"out.log\"" + full, {"in.vec", "out.log"}),
       row("the map file on a full device", m,
           {file("in.vec", good), link_to("out.map", "/dev/full")}, mapgen_args, 1,
           e + "Write error on \"out.map\"" + full, {"in.vec", "out.log", "out.map"}),
-      row("the PostScript map on a full device", m,
+      row("the PostScript map on a full device: none of the others is written", m,
           {file("in.vec", good), link_to("out.ps", "/dev/full")}, mapgen_args, 1,
-          e + "Write error on \"out.ps\"" + full,
-          {"in.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top", "out.ps"}),
+          e + "Write error on \"out.ps\"" + full, {"in.vec", "out.log", "out.ps"}),
       row("the screen lines on a full device", m, {file("in.vec", good)},
           {"-i", "in.vec", "-o", "out"}, 1, e + "Write error on the standard output" + full,
           {"in.vec", "out.log"})
@@ -255,7 +254,7 @@ TEST(HostileInput, Mapgen) {
           {file("in.vec", "1\nzero\n0\nfar\n2e19\n"), file("out.ps", "%!PS\nshowpage\n")},
           {"-q", "-i", "in.vec", "-o", "out", "-e", "0"}, 1,
           e + "Distances between the vectors of \"in.vec\" overflow a 32-bit float",
-          {"in.vec", "out.log", "out.map", "out.dif", "out.ps"})
+          {"in.vec", "out.log", "out.ps"})
           .rendering("out.ps"),
   };
   for (const hostile_case& c : cases) check(c);
