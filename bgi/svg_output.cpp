@@ -344,6 +344,10 @@ void svg_text(int left, int top, const std::vector<unsigned>& codes, int color) 
   for (unsigned code : codes) append_xml_character(item.text, code);
 }
 
+std::string svg_picture() {
+  return svg_document();
+}
+
 bool write_svg_picture(const char* path) {
   std::string svg = svg_document();
   replacement file;

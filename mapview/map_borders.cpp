@@ -31,10 +31,9 @@ static float read_difference(line_reader& reader) {
   return value;
 }
 
-map_geometry draw_borders(const char* base) {
-  std::string name = map_file_name(base, "DIF");
+map_geometry draw_borders(const map_source& source) {
   line_reader reader{map_reading};
-  open_data_file(reader, name.c_str());
+  open_map_source(reader, source);
   map_geometry map = read_map_size(reader);
   setlinestyle(SOLID_LINE, 0xFFFF, THICK_WIDTH);
 

@@ -4,6 +4,7 @@
 //                  geometry the other layers draw with
 #pragma once
 
+#include "mapview/map_files.h"
 #include "mapview/map_geometry.h"
 
-map_geometry draw_borders(const char* base);
+map_geometry draw_borders(const map_source& source);

@@ -4,6 +4,7 @@
 //                rows or columns, an arc otherwise, brighter the shorter it is
 #pragma once
 
+#include "mapview/map_files.h"
 #include "mapview/map_geometry.h"
 
-void draw_links(const char* base, const map_geometry& map);
+void draw_links(const map_source& source, const map_geometry& map);

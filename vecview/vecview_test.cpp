@@ -181,13 +181,8 @@ TEST(GridLayout, GridsWithoutAPixelPerCellAreRefused) {
 }
 
 std::string shade_cells(bool unicode) {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  for (int level = 0; level <= 12; ++level) write_shade_cell(out, level, unicode);
-  fclose(out);
-  std::string cells(text, size);
-  free(text);
+  std::string cells;
+  for (int level = 0; level <= 12; ++level) add_shade_cell(cells, level, unicode);
   return cells;
 }
 
