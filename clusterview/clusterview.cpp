@@ -63,6 +63,7 @@ clustering_result display_pass(const vector_table& table, const merge_plan& plan
 }
 
 clustering_result cluster_values(const vector_values& vectors) {
+  program_name_scope name("clusterv", clusterview_usage);
   check_vector_values(vectors);
   value_table values(vectors, table_layout::references);
   float largest;
@@ -114,6 +115,7 @@ void tree_session_of(void* context) {
 }  // namespace
 
 std::string clusterview_picture(const vector_values& vectors, const picture_request& request) {
+  program_name_scope name("clusterv", clusterview_usage);
   check_vector_values(vectors);
   check_adapter(request.adapter);
   value_table values(vectors, table_layout::references);

@@ -7,6 +7,7 @@
 #include "common/text.h"
 
 vector_values read_vector_values(const char* name) {
+  program_name_scope scope("mapgen", "");
   vector_values vectors;
   struct table_owner {
     vector_table table;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_part(parts[1], "SPN");
   write_part(parts[2], "TOP");
   try {
-    draw_map((folder + "/map").c_str());
+    draw_map(map_sources_of((folder + "/map").c_str()));
   } catch (const error_report&) {
   }
   return 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   attach_data_stream(reader, input_stream(data, size), "fuzz.vec");
   value_scale scale;
   try {
-    vector_measure measure = measure_vectors(reader, scale);
+    chart_measure measure = measure_vectors(reader, scale);
     fuzz_check(measure.length >= 1 && measure.length <= 100, "vector length out of range");
     fix_bounds(scale);
     fuzz_check(scale.lower < scale.upper, "a scale without width");

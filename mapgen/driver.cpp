@@ -107,7 +107,7 @@ int run_mapgen(int argc, char** argv) {
   std::string log_name = std::string(options.base_name) + ".log";
   FILE* log = create_output_file(log_name.c_str());
   trained_map map = run_training(run, training_lines{log, options.verbose});
-  write_map_set(format_files(map, options.input_name, program_name), options.base_name);
+  write_map_set(format_files(map, options.input_name, program_name), options.base_name, false);
   close_output_file(log);
   close_standard_output();
   return map.status;

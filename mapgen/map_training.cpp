@@ -90,7 +90,15 @@ trained_map run_training(training_run& run, const training_lines& lines) {
 }
 
 trained_map train_map(vector_table& table, const training_settings& settings) {
+  program_name_scope name("mapgen", "");
   training_run run;
   start_training(run, table, settings);
   return run_training(run, training_lines{});
+}
+
+trained_map train_map(const vector_values& vectors, const training_settings& settings) {
+  program_name_scope name("mapgen", "");
+  check_vector_values(vectors);
+  value_table table(vectors, table_layout::contiguous);
+  return train_map(table.table, settings);
 }

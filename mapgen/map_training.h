@@ -14,8 +14,9 @@
 //   start_training     the seed, the sizes, the random map and the working storage
 //   run_training       the log's header, the epochs, the output stage; the table ends in place
 //                      order (vectors sorted by their winning cells)
-//   train_map          start_training and run_training on a table without a log file: the
-//                      library's one call for a training
+//   train_map          start_training and run_training on a table without a log file; on
+//                      values (vector_values.h, checked first) the library's one call for a
+//                      training, the values used where they lie. Reports under mapgen's name
 //   report_no_winner   the error report for a vector that lies 3.37e38 or farther from every cell
 //   should_log_epoch   whether epoch e gets a line in the log
 //
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "common/vector_file.h"
+#include "common/vector_values.h"
 #include "common/worker_team.h"
 #include "mapgen/heap_sort.h"
 #include "mapgen/som_map.h"
@@ -93,5 +95,6 @@ struct trained_map {
 void start_training(training_run& run, vector_table& table, const training_settings& settings);
 trained_map run_training(training_run& run, const training_lines& lines);
 trained_map train_map(vector_table& table, const training_settings& settings);
+trained_map train_map(const vector_values& vectors, const training_settings& settings);
 [[noreturn]] void report_no_winner(const vector_entry& entry);
 bool should_log_epoch(int epoch, int epochs, bool grew);

@@ -1,6 +1,7 @@
 #include "mapgen/mapgen_files.h"
 
 #include "common/append_format.h"
+#include "common/diagnostics.h"
 #include "common/output_file.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"
@@ -37,24 +38,16 @@ mapgen_files format_files(const trained_map& map, const char* title, const char*
   return files;
 }
 
-void write_map_set(const mapgen_files& files, const char* base) {
+void write_map_set(const mapgen_files& files, const char* base, bool with_log) {
   std::string b = base;
   const file_bytes set[] = {
       {b + ".map", &files.map}, {b + ".dif", &files.dif}, {b + ".ps", &files.ps},
-      {b + ".spn", &files.spn}, {b + ".top", &files.top},
+      {b + ".spn", &files.spn}, {b + ".top", &files.top}, {b + ".log", &files.log},
   };
-  write_complete_files(set, sizeof set / sizeof set[0]);
+  write_complete_files(set, with_log ? 6 : 5);
 }
 
 void save_mapgen_files(const mapgen_files& files, const char* base) {
-  std::string name = std::string(base) + ".log";
-  FILE* log = create_output_file(name.c_str());
-  try {
-    write_text(log, files.log.c_str());
-    close_output_file(log);
-  } catch (...) {
-    discard_output_file(log);
-    throw;
-  }
-  write_map_set(files, base);
+  program_name_scope name("mapgen", "");
+  write_map_set(files, base, true);
 }

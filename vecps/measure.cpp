@@ -13,8 +13,8 @@ static int read_vector_length(line_reader& reader) {
   return length;
 }
 
-vector_measure measure_vectors(line_reader& reader, value_scale& scale) {
-  vector_measure measure;
+chart_measure measure_vectors(line_reader& reader, value_scale& scale) {
+  chart_measure measure;
   measure.length = read_vector_length(reader);
   // The label line is kept for the report of a bad value; the string keeps its storage, so
   // the copy allocates only when a label line is longer than every one before it.

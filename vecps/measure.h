@@ -9,10 +9,10 @@
 #include "common/line_reader.h"
 #include "common/value_scale.h"
 
-struct vector_measure {
+struct chart_measure {
   int length = 0;          // vector length, 1 to 100
   long count = 0;          // number of vectors
   long longest_label = 0;  // characters of the longest label line
 };
 
-vector_measure measure_vectors(line_reader& reader, value_scale& scale);
+chart_measure measure_vectors(line_reader& reader, value_scale& scale);

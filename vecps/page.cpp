@@ -79,7 +79,7 @@ static const char prolog_end[] =
 
 static const char page_end[] = "0 SHIFT rmoveto\nTitle show\n\nshowpage\n";
 
-void write_page_start(ps_page& page, const vector_measure& measure, const char* file_name,
+void write_page_start(ps_page& page, const chart_measure& measure, const char* file_name,
                       bool circles, const char* program) {
   std::string& out = page.text;
   // Wide arithmetic: many vectors or a long label line must not wrap the box.

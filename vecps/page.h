@@ -18,7 +18,7 @@ struct ps_page {
   std::string label_text;  // "(escaped label) l\n\n", its storage kept between vectors
 };
 
-void write_page_start(ps_page& page, const vector_measure& measure, const char* file_name,
+void write_page_start(ps_page& page, const chart_measure& measure, const char* file_name,
                       bool circles, const char* program);
 void start_vector(ps_page& page, const char* label);
 void write_value(ps_page& page, float scaled);

@@ -37,14 +37,14 @@ int run_vecps(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = vecps_usage;
   answer_help_request(argc, argv, "vecps");
-  chart_options options = read_command_line(argc, argv);
+  chart_options options = read_chart_options(argc, argv);
   line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found"}};
   open_data_file(reader, options.file_name);
   // The file is read twice; a pipe would give an empty second pass under a full header.
   if (ftell(reader.stream) < 0) {
     error_exit("File \"%s\" cannot be read twice (it cannot be rewound)", options.file_name);
   }
-  vector_measure measure = measure_vectors(reader, options.scale);
+  chart_measure measure = measure_vectors(reader, options.scale);
   fix_bounds(options.scale);
   report_scaling(options.scale);
   rewind_data_file(reader);
@@ -60,10 +60,10 @@ int run_vecps(int argc, char** argv) {
   return 0;
 }
 
-vector_measure measure_values(const vector_values& vectors, value_scale& scale) {
+chart_measure measure_chart_values(const vector_values& vectors, value_scale& scale) {
   check_vector_values(vectors);
   if (vectors.length > 100) error_exit("Illegal vectorsize (%i)", vectors.length);
-  vector_measure measure;
+  chart_measure measure;
   measure.length = vectors.length;
   measure.count = vectors.count;
   for (int row = 0; row < vectors.count; ++row) {
@@ -78,7 +78,7 @@ vector_measure measure_values(const vector_values& vectors, value_scale& scale) 
 std::string vecps_page(const vector_values& vectors, value_scale bounds, bool discs,
                        const char* title, std::string* report) {
   program_name_scope name("vecps", vecps_usage);
-  vector_measure measure = measure_values(vectors, bounds);
+  chart_measure measure = measure_chart_values(vectors, bounds);
   fix_bounds(bounds);
   ps_page page;
   write_page_start(page, measure, title, discs, "vecps");

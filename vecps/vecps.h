@@ -6,7 +6,7 @@
 //                  any of the page is written
 //   write_vectors  the second pass: every vector's cells and label on the page, the reader
 //                  after the vector length line
-//   measure_values the first pass over values (vector_values.h, checked): the vector length
+//   measure_chart_values the first pass over values (vector_values.h, checked): the vector length
 //                  (the report "Illegal vectorsize (%i)" outside 1 to 100), the number of
 //                  vectors, the longest label line, every value noted on the scale
 //   vecps_page     the page for values, with the bounds of -l and -u when given (lower_given,
@@ -26,6 +26,6 @@
 
 int run_vecps(int argc, char** argv);
 void write_vectors(ps_page& page, line_reader& reader, int length, const value_scale& scale);
-vector_measure measure_values(const vector_values& vectors, value_scale& scale);
+chart_measure measure_chart_values(const vector_values& vectors, value_scale& scale);
 std::string vecps_page(const vector_values& vectors, value_scale bounds, bool discs,
                        const char* title, std::string* report = nullptr);

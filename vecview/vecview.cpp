@@ -79,7 +79,7 @@ int run_vecview(int argc, char** argv) {
   usage_text = vecview_usage;
   answer_help_request(argc, argv, "vecview");
   screen_scope screen;
-  viewer_options options = read_command_line(argc, argv);
+  viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};
   open_data_file(reader, options.file_name);
   vector_measure measure;
@@ -106,7 +106,7 @@ int run_vecview(int argc, char** argv) {
   return 0;
 }
 
-vector_measure measure_values(const vector_values& vectors, value_scale& scale) {
+vector_measure measure_view_values(const vector_values& vectors, value_scale& scale) {
   check_vector_values(vectors);
   vector_measure measure;
   measure.length = static_cast<unsigned long>(vectors.length);
@@ -129,7 +129,7 @@ static void add_rows(const vector_values& vectors, vector_rows& rows) {
 
 vecview_output vecview_text(const vector_values& vectors, value_scale bounds) {
   program_name_scope name("VECVIEW", vecview_usage);
-  measure_values(vectors, bounds);
+  measure_view_values(vectors, bounds);
   fix_bounds(bounds);
   vector_rows rows;
   rows.scale = &bounds;
@@ -161,7 +161,7 @@ void draw_values(void* context) {
 std::string vecview_picture(const vector_values& vectors, value_scale bounds,
                             const picture_request& request, std::string* report) {
   program_name_scope name("VECVIEW", vecview_usage);
-  vector_measure measure = measure_values(vectors, bounds);
+  vector_measure measure = measure_view_values(vectors, bounds);
   fix_bounds(bounds);
   picture_session session{&vectors, &measure, &bounds};
   std::string picture = draw_in_memory(request, "VECVIEW", draw_values, &session);

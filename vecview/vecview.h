@@ -4,7 +4,7 @@
 //                    the second pass, the key wait, the scaling report on the standard error
 //                    stream; returns the exit status, and ends through the error report on
 //                    failure. The text lines are written when the second pass is done.
-//   measure_values   the first pass over values (vector_values.h, checked): the vector length,
+//   measure_view_values   the first pass over values (vector_values.h, checked): the vector length,
 //                    the number of vectors and the widest label line, every value noted on the
 //                    scale
 //   vector_rows      the second pass's output, one vector at a time: the text lines (shade
@@ -43,7 +43,7 @@ struct vecview_output {
 };
 
 int run_vecview(int argc, char** argv);
-vector_measure measure_values(const vector_values& vectors, value_scale& scale);
+vector_measure measure_view_values(const vector_values& vectors, value_scale& scale);
 void add_row(vector_rows& rows, const float* values, unsigned long length,
              const std::string& label);
 grid_layout open_vecview_screen(const vector_measure& measure, const char* file_name);
