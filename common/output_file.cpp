@@ -16,8 +16,6 @@ namespace {
 struct output_entry {
   FILE* stream;
   std::string name;
-  bool complete;
-  replacement target;  // complete files
 };
 
 thread_local std::vector<output_entry> open_files;
@@ -47,22 +45,17 @@ std::string name_of(FILE* stream) {
   write_error(name_of(stream).c_str(), reason);
 }
 
-FILE* add_file(const char* name, FILE* stream, bool complete, const replacement& target) {
-  if (!stream) error_exit("Bestand \"%s\" kan niet geopend worden", name);
-  open_files.push_back(output_entry{stream, name, complete, target});
-  return stream;
+[[noreturn]] void not_opened(const char* name) {
+  error_exit("Bestand \"%s\" kan niet geopend worden", name);
 }
 
 }  // namespace
 
 FILE* create_output_file(const char* name) {
-  return add_file(name, fopen(name, "w"), false, replacement{});
-}
-
-FILE* create_complete_file(const char* name) {
-  replacement target;
-  FILE* stream = open_replacement(name, &target) ? target.file : nullptr;
-  return add_file(name, stream, true, target);
+  FILE* stream = fopen(name, "w");
+  if (!stream) not_opened(name);
+  open_files.push_back(output_entry{stream, name});
+  return stream;
 }
 
 void check_output(FILE* stream) {
@@ -89,25 +82,8 @@ void flush_output(FILE* stream) {
 void close_output_file(FILE* stream) {
   std::string name = name_of(stream);
   output_entry* entry = entry_of(stream);
-  bool closed;
-  if (entry->complete) {
-    closed = commit_replacement(&entry->target);
-  } else {
-    flush_output(stream);
-    closed = fclose(stream) == 0;
-  }
-  if (!closed) write_error(name.c_str(), errno);
-  open_files.erase(open_files.begin() + (entry - open_files.data()));
-}
-
-void discard_output_file(FILE* stream) {
-  output_entry* entry = entry_of(stream);
-  if (!entry) return;
-  if (entry->complete) {
-    abandon_replacement(&entry->target);
-  } else {
-    fclose(stream);
-  }
+  flush_output(stream);
+  if (fclose(stream) != 0) write_error(name.c_str(), errno);
   open_files.erase(open_files.begin() + (entry - open_files.data()));
 }
 

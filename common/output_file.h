@@ -5,23 +5,18 @@
 //   create_output_file     a file written in place as the program goes (mapgen's log), an
 //                          existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
 //                          cannot be created
-//   create_complete_file   a file written complete or absent (replace_file.h): it appears under
-//                          its name only at close_output_file, and an exit before that removes
-//                          what was written; the same report when it cannot be created
 //   write_text             fputs, checked
 //   write_format           fprintf, checked
 //   check_output           after a write of the caller's own: the report when it failed
 //   flush_output           fflush, checked
-//   close_output_file      flushes and closes a file of this module, a complete file renamed
-//                          into place; checked
-//   discard_output_file    closes a file of this module without a check or a rename, for a
-//                          call that ends with an error: a complete file is then absent
+//   close_output_file      flushes and closes a file of this module; checked
 //   close_standard_output  flushes and closes the standard output at the end of a run; checked
 //   write_complete_files   files given as bytes, written complete or absent and together: each
-//                          to its temporary file, written and flushed, and only when the last
-//                          one is, all renamed into place one after the other; on a failure
-//                          none is replaced (the temporary files go), with the report of the
-//                          file that failed, as create_complete_file and the writes give it
+//                          to its temporary file (replace_file.h), written and flushed, and
+//                          only when the last one is, all renamed into place one after the
+//                          other; on a failure none is replaced and the call's temporary files
+//                          go, with the report of the file that failed: "Bestand \"%s\" kan
+//                          niet geopend worden" or the write error
 #pragma once
 
 #include <cstddef>
@@ -34,12 +29,10 @@ struct file_bytes {
 };
 
 FILE* create_output_file(const char* name);
-FILE* create_complete_file(const char* name);
 void write_text(FILE* stream, const char* text);
 void write_format(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void check_output(FILE* stream);
 void flush_output(FILE* stream);
 void close_output_file(FILE* stream);
-void discard_output_file(FILE* stream);
 void close_standard_output();
 void write_complete_files(const file_bytes* files, size_t count);

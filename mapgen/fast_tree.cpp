@@ -121,7 +121,6 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
     }
   } owner{block, lists};
   for (int m = 0; m < plan.count; ++m) {
-    poll_cancel();
     const forest_edge& edge = plan.merges[m];
     int a = fragment[edge.lower], b = fragment[edge.higher];
     std::vector<int>& in_a = members[a];
@@ -144,6 +143,7 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
     for (int s = 0; s < size_b; ++s) set_block_vector(block, s, input.values[in_b[s]]);
     long long rows_per_stretch = std::max(1LL, pairs_per_stretch / size_b);
     for (int first = 0; first < size_a;) {
+      poll_cancel();
       int last = static_cast<int>(std::min<long long>(size_a, first + rows_per_stretch));
       long long pairs = static_cast<long long>(last - first) * size_b;
       scan.a_first = first;
