@@ -9,6 +9,7 @@
 //   run_parts          job(context, part) for part = 0 .. parts - 1; parts beyond the team's
 //                      size run on the caller; returns when every part is done
 //   stop_team          ends the workers; the team is empty afterwards
+//   team_owner         a team of a call's own, stopped when the call ends, however it ends
 #pragma once
 
 struct worker_team_state;
@@ -24,3 +25,11 @@ int available_threads();
 worker_team start_team(int size);
 void run_parts(worker_team& team, int parts, team_job job, void* context);
 void stop_team(worker_team& team);
+
+struct team_owner {
+  explicit team_owner(int size) : team(start_team(size)) {}
+  ~team_owner() { stop_team(team); }
+  team_owner(const team_owner&) = delete;
+  team_owner& operator=(const team_owner&) = delete;
+  worker_team team;
+};

@@ -48,11 +48,8 @@ std::vector<winner> place_on_map(const trained_map& trained, const vector_values
   std::vector<const float*> values(n);
   for (size_t i = 0; i < n; ++i) values[i] = vectors.values + i * vectors.length;
   std::vector<winner> winners(n);
-  struct team_owner {
-    worker_team team;
-    ~team_owner() { stop_team(team); }
-  } owner{start_team(
-      n >= 1000 || trained.size * trained.size >= shared_search_cells ? available_threads() : 1)};
+  bool large = n >= 1000 || trained.size * trained.size >= shared_search_cells;
+  team_owner owner(large ? available_threads() : 1);
   poll_cancel();
   shared_winners(owner.team, cells.map, values.data(), vectors.count, winner_measure::rooted,
                  winners.data());
