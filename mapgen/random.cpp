@@ -19,9 +19,13 @@ int next_random() {
   return static_cast<int>((state / 65536u) % 32768u);
 }
 
+uint32_t clock_seed() {
+  return static_cast<uint32_t>(time(nullptr)) & 0xFFFFu;
+}
+
 uint32_t seed_for_run() {
   const char* text = getenv("MAPGEN_SEED");
   int seed;
   if (text && scan_int(text, &seed)) return static_cast<uint32_t>(seed);
-  return static_cast<uint32_t>(time(nullptr)) & 0xFFFFu;
+  return clock_seed();
 }
