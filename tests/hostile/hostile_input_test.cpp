@@ -172,6 +172,9 @@ const std::string control_label_shown = "Missing value for vector 'a\\033[2J\\30
 // A file name with an escape sequence and a line break, and how a report shows it.
 const std::string control_name = "in\033[31m\n.vec";
 const std::string control_name_shown = "in\\033[31m\\012.vec";
+// A table saved from a spreadsheet, which no reader may take for a vector file.
+const std::string table = "2.5,1.3\n0.5,2\n";
+const std::string table_refused = "file \"in.vec\", line 1\nVectorsize expected";
 // A label of 4 MiB, 33554432 pixels wide in the 8-pixel font.
 const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3\n4\n";
 const std::string svg_empty =
@@ -220,6 +223,8 @@ TEST(HostileInput, Mapgen) {
       row("a byte-order mark before the vector length", m, {file("in.vec", mark + good)},
           mapgen_args, 0, "", mapgen_files)
           .rendering("out.ps"),
+      row("a table instead of a vector file", m, {file("in.vec", table)}, mapgen_args, 1,
+          e + table_refused, {"in.vec"}),
       row("a byte-order mark after a comment, which is no longer the file's start", m,
           {file("in.vec", "# c\n" + mark + good)}, mapgen_args, 1,
           e + "file \"in.vec\", line 2\nVectorsize expected", {"in.vec"}),
@@ -347,6 +352,8 @@ TEST(HostileInput, Clusterview) {
       row("CR LF line ends", k, {file("in.vec", "1\r\na\r\n1\r\nb\r\n2\r\n")}, in, 0, "", pictured),
       row("a byte-order mark before the vector length", k, {file("in.vec", mark + good)}, in, 0, "",
           pictured),
+      row("a table instead of a vector file", k, {file("in.vec", table)}, in, 1, e + table_refused,
+          {"in.vec"}),
       row("a label of 4 MiB, drawn as PNG and SVG", k, {file("in.vec", long_label)}, in, 0, "",
           {"in.vec", "pic.png", "pic.svg"})
           .with_env({"BGI_SVG=pic.svg"}),
@@ -398,6 +405,8 @@ TEST(HostileInput, Vecview) {
           "", {"in.vec"}),
       row("a vector length line that is not a number", v, {file("in.vec", "two\na\n1\n")}, text, 1,
           e + "file \"in.vec\", line 1\nVectorsize expected", {"in.vec"}),
+      row("a table instead of a vector file", v, {file("in.vec", table)}, screen, 1,
+          e + table_refused, {"in.vec"}),
       row("control characters in a label", v, {file("in.vec", control_label)}, text, 1,
           e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
       row("an escape sequence and a line break in the file's name", v, {},
@@ -464,6 +473,8 @@ TEST(HostileInput, Vecps) {
       row("a byte-order mark before the vector length", p, {file("in.vec", mark + good)}, in, 0, "",
           {"in.vec"})
           .rendering("stdout"),
+      row("a table instead of a vector file", p, {file("in.vec", table)}, in, 1, e + table_refused,
+          {"in.vec"}),
       row("control characters in a label", p, {file("in.vec", control_label)}, in, 1,
           e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
       row("an escape sequence and a line break in the file's name", p, {}, {"-i", control_name}, 1,
