@@ -46,8 +46,12 @@ TEST(ParseAtoi, DecimalOnly) {
     int value;
     const char* rest;
   } cases[] = {
-      {" 12 words", 12, " words"}, {"0x10", 0, "x10"}, {"010", 10, ""},
-      {"x", 0, "x"},               {"3;4", 3, ";4"},   {"", 0, ""},
+      {" 12 words", 12, " words"},
+      {"0x10", 0, "x10"},
+      {"010", 10, ""},
+      {"x", 0, "x"},
+      {"3;4", 3, ";4"},
+      {"", 0, ""},
   };
   for (const auto& c : cases) {
     const char* end = nullptr;
