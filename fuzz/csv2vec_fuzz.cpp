@@ -61,9 +61,9 @@ void check_round_trip(const csv_table& table, const column_plan& plan, const con
   for (size_t i = 0; i < vectors.rows.size(); ++i) {
     const std::string& line = vectors.labels[i];
     fuzz_check(line.substr(0, line.find(' ')) == loaded.entries[i].label, "another label");
-    fuzz_check(memcmp(loaded.entries[i].values, &vectors.values[i * width],
-                      width * sizeof(float)) == 0,
-               "another value");
+    fuzz_check(
+        memcmp(loaded.entries[i].values, &vectors.values[i * width], width * sizeof(float)) == 0,
+        "another value");
   }
   free_table(loaded);
 }
