@@ -9,6 +9,8 @@
 #include "common/diagnostics.h"
 #include "common/replace_file.h"
 
+const char cannot_create_format[] = "Bestand \"%s\" kan niet geopend worden";
+
 namespace {
 
 // The files of this module still open, with the names the reports give them. Each thread has
@@ -16,6 +18,8 @@ namespace {
 struct output_entry {
   FILE* stream;
   std::string name;
+  bool complete;
+  replacement target;  // complete files
 };
 
 thread_local std::vector<output_entry> open_files;
@@ -45,17 +49,28 @@ std::string name_of(FILE* stream) {
   write_error(name_of(stream).c_str(), reason);
 }
 
-[[noreturn]] void not_opened(const char* name) {
-  error_exit("Bestand \"%s\" kan niet geopend worden", name);
+FILE* add_file(const char* name, FILE* stream, bool complete, const replacement& target,
+               const char* failure_format = cannot_create_format) {
+  if (!stream) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    error_exit(failure_format, name, strerror(errno));
+#pragma GCC diagnostic pop
+  }
+  open_files.push_back(output_entry{stream, name, complete, target});
+  return stream;
 }
 
 }  // namespace
 
 FILE* create_output_file(const char* name) {
-  FILE* stream = fopen(name, "w");
-  if (!stream) not_opened(name);
-  open_files.push_back(output_entry{stream, name});
-  return stream;
+  return add_file(name, fopen(name, "w"), false, replacement{});
+}
+
+FILE* create_complete_file(const char* name, const char* failure_format) {
+  replacement target;
+  FILE* stream = open_replacement(name, &target) ? target.file : nullptr;
+  return add_file(name, stream, true, target, failure_format);
 }
 
 void check_output(FILE* stream) {
@@ -82,8 +97,14 @@ void flush_output(FILE* stream) {
 void close_output_file(FILE* stream) {
   std::string name = name_of(stream);
   output_entry* entry = entry_of(stream);
-  flush_output(stream);
-  if (fclose(stream) != 0) write_error(name.c_str(), errno);
+  bool closed;
+  if (entry->complete) {
+    closed = commit_replacement(&entry->target);
+  } else {
+    flush_output(stream);
+    closed = fclose(stream) == 0;
+  }
+  if (!closed) write_error(name.c_str(), errno);
   open_files.erase(open_files.begin() + (entry - open_files.data()));
 }
 
@@ -105,8 +126,9 @@ void write_complete_files(const file_bytes* files, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const char* name = files[i].name.c_str();
     replacement target;
-    if (!open_replacement(name, &target))
+    if (!open_replacement(name, &target)) {
       error_exit("Bestand \"%s\" kan niet geopend worden", name);
+    }
     set.files.push_back(target);
     const std::string& bytes = *files[i].bytes;
     if (fwrite(bytes.data(), 1, bytes.size(), target.file) != bytes.size() ||

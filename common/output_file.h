@@ -5,11 +5,16 @@
 //   create_output_file     a file written in place as the program goes (mapgen's log), an
 //                          existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
 //                          cannot be created
+//   create_complete_file   a file written complete or absent (replace_file.h): it appears under
+//                          its name only at close_output_file, and an exit before that removes
+//                          what was written; the same report when it cannot be created, or the
+//                          program's own, whose format takes the name and the system's reason
 //   write_text             fputs, checked
 //   write_format           fprintf, checked
 //   check_output           after a write of the caller's own: the report when it failed
 //   flush_output           fflush, checked
-//   close_output_file      flushes and closes a file of this module; checked
+//   close_output_file      flushes and closes a file of this module, a complete file renamed
+//                          into place; checked
 //   close_standard_output  flushes and closes the standard output at the end of a run; checked
 //   write_complete_files   files given as bytes, written complete or absent and together: each
 //                          to its temporary file (replace_file.h), written and flushed, and
@@ -29,6 +34,8 @@ struct file_bytes {
 };
 
 FILE* create_output_file(const char* name);
+extern const char cannot_create_format[];
+FILE* create_complete_file(const char* name, const char* failure_format = cannot_create_format);
 void write_text(FILE* stream, const char* text);
 void write_format(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void check_output(FILE* stream);

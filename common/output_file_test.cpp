@@ -37,6 +37,18 @@ TEST_F(OutputFile, ExistingFileIsEmptiedAndWritten) {
   EXPECT_EQ(read_file(path), "new\n");
 }
 
+TEST_F(OutputFile, CompleteFileAppearsAtItsClose) {
+  std::string path = directory + "/out.map";
+  write_file(path, "old\n");
+  FILE* stream = create_complete_file(path.c_str());
+  write_format(stream, "%i %s\n", 7, "new");
+  flush_output(stream);
+  EXPECT_EQ(read_file(path), "old\n");
+  close_output_file(stream);
+  EXPECT_EQ(read_file(path), "7 new\n");
+  EXPECT_EQ(names_in(directory), std::set<std::string>{"out.map"});
+}
+
 TEST_F(OutputFile, CompleteFilesReplaceTheOldOnesTogether) {
   write_file(directory + "/out.map", "old map\n");
   std::string map = "new map\n", dif = "", ps = "%!PS\n";
@@ -78,6 +90,9 @@ TEST_F(OutputFile, FileThatCannotBeCreatedIsReported) {
   EXPECT_EXIT(as_program([&] { create_output_file("/nonexistent/x.log"); }),
               testing::ExitedWithCode(1),
               testing::Eq(report("Bestand \"/nonexistent/x.log\" kan niet geopend worden")));
+  EXPECT_EXIT(as_program([&] { create_complete_file(directory.c_str()); }),
+              testing::ExitedWithCode(1),
+              testing::Eq(report("Bestand \"" + directory + "\" kan niet geopend worden")));
 }
 
 // Each way a write can fail is reported with the file's name and the system's reason, at the
@@ -98,15 +113,15 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
        full},
       {"more lines than a buffer holds",
        [] {
-         FILE* log = create_output_file("/dev/full");
-         for (int i = 0; i < 100000; ++i) write_format(log, "%i\n", i);
+         FILE* file = create_complete_file("/dev/full");
+         for (int i = 0; i < 100000; ++i) write_format(file, "%i\n", i);
        },
        full},
       {"a short text at the close",
        [] {
-         FILE* log = create_output_file("/dev/full");
-         write_text(log, "short");
-         close_output_file(log);
+         FILE* file = create_complete_file("/dev/full");
+         write_text(file, "short");
+         close_output_file(file);
        },
        full},
       {"a short file of a set",
@@ -128,4 +143,20 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
     EXPECT_EXIT(as_program([&] { c.write(); }), testing::ExitedWithCode(1), testing::Eq(c.report))
         << c.what;
   }
+}
+
+// An error report while a complete file is half written leaves nothing of it, and the older
+// file under its name untouched.
+TEST_F(OutputFile, ErrorReportRemovesTheHalfWrittenFile) {
+  std::string path = directory + "/out.ps";
+  write_file(path, "old page\n");
+  EXPECT_EXIT(as_program([&] {
+                FILE* file = create_complete_file(path.c_str());
+                write_text(file, "%!PS\n");
+                flush_output(file);
+                error_exit("Out of memory");
+              }),
+              testing::ExitedWithCode(1), testing::Eq(report("Out of memory")));
+  EXPECT_EQ(read_file(path), "old page\n");
+  EXPECT_EQ(names_in(directory), std::set<std::string>{"out.ps"});
 }
