@@ -1,23 +1,48 @@
-# The Debian package: `cpack -G DEB` in a build folder makes vector-tools_VERSION_ARCH.deb of
-# what `cmake --install` puts in place, below /usr.
+# The Debian package: `cpack -G DEB` in a build folder makes vector-tools_VERSION-1_ARCH.deb of
+# what `cmake --install` puts in place, below /usr, as Debian ships its tools
+# (cmake/debian_tree.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vector-tools)
 set(CPACK_PACKAGE_VENDOR "Vector tools developers")
-set(CPACK_PACKAGE_CONTACT "Vector tools developers")
+# Until the project has a mailbox of its own, an address in a domain reserved for examples.
+set(CPACK_PACKAGE_CONTACT "Vector tools developers <vector-tools@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "self-organising maps, merge clustering and charts of labelled vectors")
-# Lines of the long description, kept within the width that package tools show.
+# Lines of the long description, kept within the width that package tools show; it names every
+# program (the package test checks that).
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Five command-line programs for a plain-text file of labelled numeric vectors:"
+  "Command-line programs for a plain-text file of labelled numeric vectors:"
   "mapgen trains a growing self-organising map and writes it with a minimal"
   "spanning tree and a PostScript drawing; mapview shows a trained map;"
   "clusterview draws the tree of a single-linkage merge clustering; vecview"
   "shows the vectors as rows of coloured cells or shade characters; vecps"
   "charts them on a PostScript page. Screen pictures open in a window or are"
-  "written to PNG files.")
+  "written to PNG or SVG files.")
+# The package's own revision of the release: the first entry of cmake/debian/changelog.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries the programs link, as the packages that hold them on this system.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+
+# The copyright file in Debian's machine-readable format, its licence text taken from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*)$")
+  message(FATAL_ERROR "LICENSE has no copyright line followed by the licence text")
+endif()
+set(copyright_holders "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+# Each line of the text indented by one blank, an empty line written as " .".
+string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REGEX REPLACE "\n" "\n " licence_text " ${licence_text}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright
+               @ONLY)
+# What the script that finishes the package's tree reads (CPack hands it every CPACK_ variable).
+set(CPACK_VECTOR_TOOLS_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
+set(CPACK_VECTOR_TOOLS_DEBIAN ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake)
+
 include(CPack)
