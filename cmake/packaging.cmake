@@ -1,12 +1,17 @@
-# The Debian package: `cpack -G DEB` in a build folder makes vector-tools_VERSION-1_ARCH.deb of
-# what `cmake --install` puts in place, below /usr, as Debian ships its tools
-# (cmake/debian_tree.cmake).
+# The Debian package and the source archive, both made by CPack in a build folder:
+#   cpack -G DEB                               vector-tools_VERSION-1_ARCH.deb of what
+#                                              `cmake --install` puts in place, below /usr, as
+#                                              Debian ships its tools (cmake/debian_tree.cmake)
+#   cpack --config CPackSourceConfig.cmake     vector-tools-VERSION.tar.gz of the source folder
+#                                              without build folders and editor files
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vector-tools)
 set(CPACK_PACKAGE_VENDOR "Vector tools developers")
 # Until the project has a mailbox of its own, an address in a domain reserved for examples.
 set(CPACK_PACKAGE_CONTACT "Vector tools developers <vector-tools@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+# Written out as given, so that the regular expressions below keep their backslashes.
+set(CPACK_VERBATIM_VARIABLES TRUE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "self-organising maps, merge clustering and charts of labelled vectors")
 # Lines of the long description, kept within the width that package tools show; it names every
@@ -45,4 +50,27 @@ set(CPACK_VECTOR_TOOLS_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
 set(CPACK_VECTOR_TOOLS_DEBIAN ${CMAKE_CURRENT_LIST_DIR}/debian)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake)
 
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION})
+# Paths are matched whole, so the folders of this tree are anchored at its root: a tree that
+# itself lies below a folder named build is packed all the same.
+string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" source_root "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" binary_root "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+  # The repository, build and output folders, this build folder wherever it lies in the tree.
+  "^${source_root}/\\.git(/|$)"
+  "^${source_root}/(build|out)(/|$)"
+  "^${binary_root}(/|$)"
+  "/golden-failures(/|$)"
+  # Editors' backups, swap and lock files and settings, tools' caches, patch leftovers.
+  "~$"
+  "/\\.[^/]*\\.sw[a-p]$"
+  "/#[^/]*#$"
+  "/\\.#[^/]*$"
+  "/\\.(vscode|idea|cache)(/|$)"
+  "/compile_commands\\.json$"
+  "/__pycache__(/|$)"
+  "\\.py[co]$"
+  "\\.(orig|rej)$"
+  "/\\.DS_Store$")
 include(CPack)
