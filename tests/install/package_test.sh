@@ -64,9 +64,12 @@ for what, found, expected in [("files", files.files, ("*",)), ("copyright", file
         sys.exit(f"the {what} of the copyright file is {found!r}, not {expected!r}")
 PYTHON
 
-# lintian, at its default level, has nothing to say: no error, no warning.
+# lintian, at its default level, has nothing to say: no error, no warning. Its cache files,
+# which it leaves in the temporary folder, go with the scratch folder.
 lintian_status=0
-tags=$(lintian --fail-on error,warning "$package" 2>/dev/null) || lintian_status=$?
+mkdir "$scratch/lintian"
+tags=$(TMPDIR=$scratch/lintian lintian --fail-on error,warning "$package" 2>/dev/null) ||
+  lintian_status=$?
 [ "$lintian_status" -eq 0 ] && [ -z "$tags" ] || fail "lintian (status $lintian_status): $tags"
 
 check_tree "$scratch/root/usr" "$version"
