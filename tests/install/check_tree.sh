@@ -62,7 +62,8 @@ check_names() {
   local folder=$1 suffix=$2 found expected
   found=$(cd "$folder" && ls | sed "s/$suffix\$//" | sort)
   expected=$(printf '%s\n' "${programs[@]}" | sort)
-  [ "$found" = "$expected" ] || fail "$folder holds $(echo $found), not the programs $(echo $expected)"
+  [ "$found" = "$expected" ] ||
+    fail "$folder holds $(echo $found), not the programs $(echo $expected)"
 }
 
 # A run of every program on the installed animals example.

@@ -46,10 +46,12 @@ done
 dpkg-deb -x "$package" "$scratch/root"
 # The changelog names the package's version; the copyright file, read by Debian's own parser of
 # the machine-readable format, gives the holders and the text of LICENSE.
-changelog_version=$(gzip -dc "$scratch/root/$doc/changelog.Debian.gz" | dpkg-parsechangelog -l- -S Version)
+changelog_version=$(gzip -dc "$scratch/root/$doc/changelog.Debian.gz" |
+  dpkg-parsechangelog -l- -S Version)
 [ "$changelog_version" = "$(field Version)" ] ||
   fail "the changelog's version $changelog_version is not the package's $(field Version)"
-/usr/bin/python3 - "$scratch/root/$doc/copyright" "$source_dir/LICENSE" <<'PYTHON' || fail "copyright"
+copyright=$scratch/root/$doc/copyright
+/usr/bin/python3 - "$copyright" "$source_dir/LICENSE" <<'PYTHON' || fail "$copyright"
 import re, sys
 from debian import copyright
 with open(sys.argv[1]) as f:
@@ -57,7 +59,8 @@ with open(sys.argv[1]) as f:
 with open(sys.argv[2]) as f:
     holders, text = re.search(r"\nCopyright \(c\) ([^\n]+)\n\n(.*)", f.read(), re.S).groups()
 files = parsed.find_files_paragraph("mapgen/main.cpp")
-for what, found, expected in [("files", files.files, ("*",)), ("copyright", files.copyright, holders),
+for what, found, expected in [("files", files.files, ("*",)),
+                              ("copyright", files.copyright, holders),
                               ("licence", files.license.synopsis, "Expat"),
                               ("licence text", files.license.text, text.strip())]:
     if found != expected:

@@ -21,9 +21,12 @@ quietly() {
 
 tree=$scratch/tree
 mkdir "$tree"
+# The tree's files: those git tracks but for the ones deleted since, and the new ones it does
+# not ignore.
 git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-  (cd "$source_dir" && xargs -0 -I{} sh -c '[ -e "$1" ] && printf "%s\n" "$1"' _ {}) |
-  sort >"$scratch/files"
+  while IFS= read -r -d '' file; do
+    if [ -e "$source_dir/$file" ]; then printf '%s\n' "$file"; fi
+  done | sort -u >"$scratch/files"
 (cd "$source_dir" && tar -cf - --verbatim-files-from -T "$scratch/files") | tar -xf - -C "$tree"
 
 junk=(
@@ -56,7 +59,8 @@ archive=$scratch/archive/vector-tools-$version.tar.gz
 tar -tzf "$archive" | grep -v '/$' | sort >"$scratch/packed"
 sed "s|^|vector-tools-$version/|" "$scratch/files" | sort >"$scratch/expected"
 differences=$(diff "$scratch/expected" "$scratch/packed" || true)
-[ -z "$differences" ] || fail "the archive differs from the tree (< missing, > not wanted): $differences"
+[ -z "$differences" ] ||
+  fail "the archive differs from the tree (< missing, > not wanted): $differences"
 
 tar -xzf "$archive" -C "$scratch"
 unpacked=$scratch/vector-tools-$version
