@@ -24,8 +24,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "shows the vectors as rows of coloured cells or shade characters; vecps"
   "charts them on a PostScript page. Screen pictures open in a window or are"
   "written to PNG or SVG files.")
-# The package's own revision of the release: the first entry of cmake/debian/changelog.
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The package's own revision of the release, from the newest entry of the changelog (the package
+# test checks that the entry is the release's).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog newest_entry LIMIT_COUNT 1)
+if(NOT newest_entry MATCHES "^[a-z0-9.+-]+ \\([^)]+-([^)-]+)\\)")
+  message(FATAL_ERROR "cmake/debian/changelog does not begin with an entry: ${newest_entry}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_1})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
