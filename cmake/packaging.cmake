@@ -22,8 +22,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "spanning tree and a PostScript drawing; mapview shows a trained map;"
   "clusterview draws the tree of a single-linkage merge clustering; vecview"
   "shows the vectors as rows of coloured cells or shade characters; vecps"
-  "charts them on a PostScript page. Screen pictures open in a window or are"
-  "written to PNG or SVG files.")
+  "charts them on a PostScript page; csv2vec turns a table in CSV into a"
+  "vector file. Screen pictures open in a window or are written to PNG or SVG"
+  "files.")
 # The package's own revision of the release, from the newest entry of the changelog (the package
 # test checks that the entry is the release's).
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog newest_entry LIMIT_COUNT 1)
