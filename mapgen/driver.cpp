@@ -136,6 +136,7 @@ static void run_epochs(mapgen_state& state) {
 
 int run_mapgen(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
   answer_help_request(argc, argv, "mapgen");
