@@ -8,13 +8,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "self-organising maps, merge clustering and charts of labelled vectors")
 # Lines of the long description, kept within the width that package tools show.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Five command-line programs for a plain-text file of labelled numeric vectors:"
+  "Six command-line programs for a plain-text file of labelled numeric vectors:"
   "mapgen trains a growing self-organising map and writes it with a minimal"
   "spanning tree and a PostScript drawing; mapview shows a trained map;"
   "clusterview draws the tree of a single-linkage merge clustering; vecview"
   "shows the vectors as rows of coloured cells or shade characters; vecps"
-  "charts them on a PostScript page. Screen pictures open in a window or are"
-  "written to PNG files.")
+  "charts them on a PostScript page; csv2vec turns a table in CSV into a"
+  "vector file. Screen pictures open in a window or are written to PNG files.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The run-time libraries the programs link, as the packages that hold them on this system.

@@ -4,7 +4,7 @@
 #                               the installed examples), checks every man page with groff and
 #                               the documentation folder
 set -euo pipefail
-programs=(mapgen mapview clusterview vecview vecps)
+programs=(mapgen mapview clusterview vecview vecps csv2vec)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -65,6 +65,10 @@ check_runs() {
   [ "$status" -eq 0 ] && [ "$(wc -l <"$scratch/out")" -eq 16 ] || fail "vecview: status $status"
   run "$bin/vecps" -i "$examples/animals.vec"
   [ "$status" -eq 0 ] && [ "${out:0:4}" = "%!PS" ] || fail "vecps: status $status, $err"
+  run "$bin/csv2vec" -s range -i "$examples/fruit.csv" -o "$work/fruit.vec"
+  [ "$status" -eq 0 ] || fail "csv2vec: status $status, $err"
+  run env MAPGEN_SEED=1 "$bin/mapgen" -q -i "$work/fruit.vec" -o "$work/fruit"
+  [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "mapgen on csv2vec's file: status $status, $err"
 }
 
 check_tree() {
@@ -72,8 +76,8 @@ check_tree() {
   local doc=$prefix/share/doc/vector-tools program picture
   for program in "${programs[@]}"; do check_program "$prefix" "$version" "$program"; done
   [ -f "$doc/README.md" ] || fail "$doc/README.md is not installed"
-  for example in animals digits iris; do
-    [ -f "$doc/examples/$example.vec" ] || fail "$doc/examples/$example.vec is not installed"
+  for example in animals.vec digits.vec iris.vec fruit.csv; do
+    [ -f "$doc/examples/$example" ] || fail "$doc/examples/$example is not installed"
   done
   # The pictures that the installed README shows.
   for picture in $(grep -o '(docs/[^)]*\.png)' "$doc/README.md" | tr -d '()'); do

@@ -6,7 +6,7 @@ version=$2
 source "$(dirname "$0")/check_tree.sh"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 # Nothing but the programs, the man pages and the documentation.
-unexpected=$(cd "$scratch/prefix" && find . -type f | grep -Ev '^\./(bin/[a-z]+|share/man/man1/[a-z]+\.1|share/doc/vector-tools/.*)$' || true)
+unexpected=$(cd "$scratch/prefix" && find . -type f | grep -Ev '^\./(bin/[a-z0-9]+|share/man/man1/[a-z0-9]+\.1|share/doc/vector-tools/.*)$' || true)
 [ -z "$unexpected" ] || fail "installed beside the programs and their documentation: $unexpected"
 check_tree "$scratch/prefix" "$version"
 echo "Installed tree checked"
