@@ -679,6 +679,11 @@ TEST(HostileInput, Csv2vec) {
       row("the vector file through a link to a full device", t,
           {file("in.csv", fruit), link_to("out.vec", "/dev/full")}, to_file, 1,
           e + "Write error on \"out.vec\"" + full, converted),
+      row("a write-protected vector file, left as it is", t,
+          {file("in.csv", fruit), protected_file("out.vec", good)}, to_file, 1,
+          e + "File \"out.vec\" cannot be written" + denied, converted)
+          .as_ordinary_user()
+          .keeping({"out.vec"}),
       row("an earlier vector file stays whole when the run fails", t,
           {file("in.csv", "n,w\na,x\n"), file("out.vec", good)},
           {"-H", "-i", "in.csv", "-c", "w", "-o", "out.vec"}, 1,
