@@ -206,23 +206,96 @@ TEST_F(SvgTest, SlantedLinesAndArcsLieOnTheirPixels) {
   EXPECT_NE(rendering_differences(moved, rendered, {}), "");
 }
 
-TEST_F(SvgTest, ConsecutiveOperationsOfOneLookShareAPath) {
-  setcolor(3);
-  line(0, 0, 10, 0);
-  line(0, 2, 10, 2);
-  arc(50, 50, 0, 90, 10);
-  setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
-  line(0, 4, 10, 4);  // dotted: a path of its own
-  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-  setcolor(4);
-  line(0, 6, 10, 6);
-  setcolor(3);
-  line(0, 8, 10, 8);  // after another colour: not added to the first
-  bar(20, 20, 30, 30);
-  bar(40, 20, 50, 30);
-  std::string svg = written_svg();
-  EXPECT_EQ(occurrences(svg, "<path "), 5) << svg;
-  EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"2 2\""), 1) << svg;
+// Operations of one look share an element wherever that leaves the picture as it is: the
+// rendering is the PNG exactly, and the file has no more elements than the looks need.
+TEST_F(SvgTest, OperationsOfOneLookShareAnElementWhereThePictureAllows) {
+  struct {
+    const char* what;
+    void (*draw)();
+    int paths;           // at most
+    const char* absent;  // a colour that no element may have, "" for none
+  } cases[] = {
+      // Bars of three colours, black outlines and dotted outlines that neighbours share: an
+      // element for each colour of bars, the black lines, and the dots of the rows and of the
+      // columns, each a pattern of its own.
+      {"a grid of cells",
+       [] {
+         for (int row = 0; row < 5; ++row) {
+           for (int column = 0; column < 6; ++column) {
+             int x = 10 + 21 * column, y = 10 + 15 * row;
+             setfillstyle(SOLID_FILL, 1 + (row * column) % 3);
+             bar(x, y, x + 20, y + 14);
+             setcolor(0);
+             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+             rectangle(x, y, x + 21, y + 15);
+             setcolor(5);
+             setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+             rectangle(x, y, x + 21, y + 15);
+           }
+         }
+       },
+       6, ""},
+      // The middle bar lies over the first and under the last: three elements.
+      {"a bar of another colour between two that it overlaps",
+       [] {
+         setfillstyle(SOLID_FILL, 1);
+         bar(0, 0, 20, 20);
+         setfillstyle(SOLID_FILL, 2);
+         bar(10, 10, 30, 30);
+         setfillstyle(SOLID_FILL, 1);
+         bar(20, 20, 40, 40);
+       },
+       3, ""},
+      {"a bar of another colour between two apart from it",
+       [] {
+         setfillstyle(SOLID_FILL, 1);
+         bar(0, 0, 20, 20);
+         setfillstyle(SOLID_FILL, 2);
+         bar(30, 0, 50, 20);
+         setfillstyle(SOLID_FILL, 1);
+         bar(60, 0, 80, 20);
+       },
+       2, ""},
+      // A bar that later ones of another colour cover whole is not written.
+      {"a covered bar",
+       [] {
+         setfillstyle(SOLID_FILL, 3);
+         bar(10, 10, 20, 20);
+         setfillstyle(SOLID_FILL, 4);
+         bar(5, 5, 15, 25);
+         bar(15, 5, 25, 25);
+       },
+       1, "#00aaaa"},
+      // Dotted lines that overlap in one row, thick lines across each other, a line over a bar.
+      {"lines that share pixels",
+       [] {
+         setcolor(6);
+         setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+         line(10, 100, 60, 100);
+         line(33, 100, 90, 100);
+         line(200, 10, 200, 90);
+         setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+         setcolor(7);
+         line(100, 50, 180, 50);
+         setcolor(8);
+         line(140, 20, 140, 80);
+         setcolor(7);
+         line(100, 60, 180, 60);
+         setfillstyle(SOLID_FILL, 9);
+         bar(120, 40, 130, 70);
+       },
+       6, ""},
+  };
+  for (const auto& c : cases) {
+    open_screen("");
+    c.draw();
+    std::string svg = written_svg();
+    EXPECT_EQ(pixels_differing(read_png(png_path), render_svg(svg_path)), 0) << c.what;
+    EXPECT_LE(occurrences(svg, "<path "), c.paths) << c.what << "\n" << svg;
+    if (*c.absent) {
+      EXPECT_EQ(svg.find(c.absent), std::string::npos) << c.what;
+    }
+  }
 }
 
 // The text's cells are those of the PNG: a character the font lacks is drawn as a box whose top
@@ -250,10 +323,12 @@ TEST_F(SvgTest, TextStandsInTheCellsOfItsPixelsForAllNineJustifications) {
         }
       }
       const svg_text& t = texts[3 * h + v];
-      EXPECT_EQ(t.x, left + 1) << h << "," << v;
-      EXPECT_EQ(t.y, top + 7) << h << "," << v;
+      EXPECT_EQ(t.left, left) << h << "," << v;
+      EXPECT_EQ(t.top, top) << h << "," << v;
       EXPECT_EQ(t.characters, 2);
-      EXPECT_THAT(t.element, testing::HasSubstr(">\xE4\xB8\x80\xE4\xB8\x80<"));
+      std::string expression =
+          "string(//*[local-name()='text'][" + std::to_string(3 * h + v + 1) + "])";
+      EXPECT_EQ(xpath_text(svg_path, expression), boxes);
     }
   }
 }
@@ -337,7 +412,7 @@ TEST_F(SvgTest, OnlyWhatReachesTheScreenIsWritten) {
   std::vector<svg_text> texts = svg_texts(svg);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_THAT(texts[0].element, testing::HasSubstr(">cdefgh<"));
-  EXPECT_EQ(texts[0].x, -4 + 1);
+  EXPECT_EQ(texts[0].left, -4);
   EXPECT_THAT(texts[1].element, testing::HasSubstr(">xyz<"));
   EXPECT_EQ(occurrences(svg, "<path "), 0);
 }

@@ -28,11 +28,13 @@ int attribute(const std::string& element, const std::string& name) {
   return at == std::string::npos ? -1000000 : atoi(element.c_str() + at + name.size() + 3);
 }
 
-// Characters of XML text: an entity is one, and so is each UTF-8 sequence.
+// Characters of XML text, its elements aside: an entity is one, and so is each UTF-8 sequence.
 int characters_in(const std::string& text) {
   int count = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&') {
+    if (text[i] == '<') {
+      i = text.find('>', i);
+    } else if (text[i] == '&') {
       i = text.find(';', i);
       ++count;
     } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
@@ -64,11 +66,10 @@ std::string without_texts(const std::string& svg) {
   return out;
 }
 
-// A text's cells start a pixel left of its x and seven above its baseline.
 std::vector<bool> text_cells(const std::vector<svg_text>& texts, int width, int height) {
   std::vector<bool> cells(static_cast<size_t>(width) * height, false);
   for (const svg_text& t : texts) {
-    int left = t.x - 1, top = t.y - 7;
+    int left = t.left, top = t.top;
     for (int y = std::max(top - 1, 0); y <= std::min(top + 8, height - 1); ++y) {
       for (int x = std::max(left - 1, 0); x <= std::min(left + 8 * t.characters, width - 1); ++x) {
         cells[static_cast<size_t>(y) * width + x] = true;
