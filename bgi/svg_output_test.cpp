@@ -333,32 +333,105 @@ TEST_F(SvgTest, TextStandsInTheCellsOfItsPixelsForAllNineJustifications) {
   }
 }
 
-// Rendered with the monospace font, the letters keep within their cells and fill them: eight
-// pixels a character.
+namespace {
+
+// A run of a label's characters and the positions its element gives them.
+struct positioned_run {
+  std::vector<int> x;
+  std::string text;
+};
+
+// The runs of a text element: the text's own characters and those of each tspan.
+std::vector<positioned_run> runs_of(const std::string& element) {
+  std::vector<positioned_run> runs;
+  for (size_t at = 0; (at = element.find(" x=\"", at)) != std::string::npos;) {
+    positioned_run run;
+    size_t end = element.find('"', at + 4);
+    std::string list = element.substr(at + 4, end - at - 4);
+    for (const char* p = list.c_str(); *p;) {
+      char* next;
+      run.x.push_back(static_cast<int>(strtol(p, &next, 10)));
+      p = next;
+    }
+    size_t content = element.find('>', end) + 1;
+    run.text = element.substr(content, element.find('<', content) - content);
+    runs.push_back(run);
+    at = content;
+  }
+  return runs;
+}
+
+}  // namespace
+
+// Every character has the position of its cell, whatever the width of the font's glyphs, and a
+// wide character starts a run of its own, which viewers that take only a run's first position
+// place right too.
+TEST_F(SvgTest, EveryCharacterIsPlacedInItsCell) {
+  struct {
+    const char* label;
+    std::vector<const char*> runs;  // the characters of each run, in order
+  } cases[] = {
+      {"narrow text", {"narrow text"}},
+      {"\xCE\xB1\xCE\xB2\xCE\xB3 caf\xC3\xA9", {"\xCE\xB1\xCE\xB2\xCE\xB3 caf\xC3\xA9"}},
+      {"ab\xE4\xB8\xAD\xE6\x96\x87"
+       "c",
+       {"ab", "\xE4\xB8\xAD", "\xE6\x96\x87", "c"}},
+      {"\xED\x95\x9C\xEF\xBC\xA1!", {"\xED\x95\x9C", "\xEF\xBC\xA1", "!"}},  // Hangul, fullwidth A
+      {"\xF0\x9F\x98\x80<", {"\xF0\x9F\x98\x80", "&lt;"}},                   // an emoji
+  };
+  int y = 20;
+  for (const auto& c : cases) outtextxy(30, y += 20, c.label);
+  std::vector<svg_text> texts = svg_texts(written_svg());
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::vector<positioned_run> runs = runs_of(texts[i].element);
+    ASSERT_EQ(runs.size(), cases[i].runs.size()) << texts[i].element;
+    int cell = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      EXPECT_EQ(runs[r].text, cases[i].runs[r]) << texts[i].element;
+      for (int x : runs[r].x) EXPECT_EQ(x, 30 + 8 * cell++) << texts[i].element;
+    }
+    EXPECT_EQ(cell, texts[i].characters) << texts[i].element;
+    EXPECT_EQ(texts[i].top, 40 + 20 * static_cast<int>(i));
+  }
+}
+
+// Rendered by rsvg-convert with the machine's monospace font, the letters keep within their
+// cells, a pixel around them given for anti-aliasing, and reach the last one: eight pixels a
+// character, wide ones included, accents and descenders within the row.
 TEST_F(SvgTest, RenderedTextTakesEightPixelsACharacter) {
-  outtextxy(100, 100, "MWMWMWMWMWMWMWMWMWMW");
+  const char* labels[] = {
+      "MWMWMWMWMWMWMWMWMWMW",
+      "\xC3\x85\xC3\x89\xC3\x96\xC3\xBF\xC3\xA7gpqj|",  // accents above capitals, descenders
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC",  // wide characters
+      "ab\xE4\xB8\xAD\xE6\x96\x87yz",
+  };
+  for (int i = 0; i < 4; ++i) outtextxy(100, 100 + 16 * i, labels[i]);
   settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
   outtextxy(600, 300, "  spaced  out  ");
   std::vector<svg_text> texts = svg_texts(written_svg());
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1].characters, 15);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[4].characters, 15);
   picture rendered = render_svg(svg_path);
-  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-  for (int y = 80; y < 130; ++y) {
-    for (int x = 80; x < 300; ++x) {
-      if (rendered.at(x, y).red > 100) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+  for (int i = 0; i < 4; ++i) {
+    int top = 100 + 16 * i, end = 100 + 8 * texts[i].characters;
+    int left = 1 << 30, right = -1, highest = 1 << 30, lowest = -1;
+    for (int y = top - 6; y < top + 14; ++y) {
+      for (int x = 80; x < 300; ++x) {
+        if (rendered.at(x, y).red > 60) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          highest = std::min(highest, y);
+          lowest = std::max(lowest, y);
+        }
       }
     }
+    EXPECT_GE(left, 100 - 1) << labels[i];
+    EXPECT_LE(right, end) << labels[i];
+    EXPECT_GE(right, end - 6) << labels[i];
+    EXPECT_GE(highest, top - 1) << labels[i];
+    EXPECT_LE(lowest, top + 8) << labels[i];
   }
-  EXPECT_GE(left, 100);
-  EXPECT_LE(right, 100 + 8 * 20 - 1);
-  EXPECT_GE(right, 100 + 8 * 20 - 4);
-  EXPECT_GE(top, 99);
-  EXPECT_LE(bottom, 107);
 }
 
 TEST_F(SvgTest, HostileTextStaysText) {
@@ -380,6 +453,18 @@ TEST_F(SvgTest, HostileTextStaysText) {
       {"\xC3(\xFF", "\xC3\x83(\xC3\xBF"},
       {"\xEF\xBF\xBEnon", "\xEF\xBF\xBDnon"},  // U+FFFE, which XML cannot hold
       {"\xC2\x85nel", "\xEF\xBF\xBDnel"},      // a C1 control
+      // Bidirectional controls and other format characters, which a viewer would apply or hide
+      // where the screen shows a box.
+      {"bidi\xE2\x80\xAE"
+       "evil",
+       "bidi\xEF\xBF\xBD"
+       "evil"},  // U+202E
+      {"\xE2\x80\xAAl\xE2\x80\xABr\xE2\x80\xAC",
+       "\xEF\xBF\xBDl\xEF\xBF\xBDr\xEF\xBF\xBD"},                                // U+202A..C
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "\xEF\xBF\xBDx\xEF\xBF\xBD"},                // U+2066, U+2069
+      {"\xE2\x80\x8Fr\xD8\x9C", "\xEF\xBF\xBDr\xEF\xBF\xBD"},                    // RLM, ALM
+      {"soft\xC2\xADhy zw\xE2\x80\x8B", "soft\xEF\xBF\xBDhy zw\xEF\xBF\xBD"},    // U+00AD, U+200B
+      {"bom\xEF\xBB\xBFtag\xF3\xA0\x81\x81", "bom\xEF\xBF\xBDtag\xEF\xBF\xBD"},  // U+FEFF, U+E0041
       {"  two  spaces", "  two  spaces"},
   };
   int y = 10;
