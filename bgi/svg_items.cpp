@@ -73,21 +73,30 @@ void touch_arc(const svg_item& arc, int width, int height, double reach,
   double margin = reach / std::max(arc.radius, 1.0);
   long long top = clamp_to(static_cast<long long>(std::floor(arc.y1 - outer)), 0, height - 1);
   long long bottom = clamp_to(static_cast<long long>(std::ceil(arc.y1 + outer)), 0, height - 1);
+  auto stretch = [&](long long y, double from, double to) {
+    long long left = clamp_to(static_cast<long long>(std::floor(from)), 0, width - 1);
+    long long right = clamp_to(static_cast<long long>(std::ceil(to)), 0, width - 1);
+    double dy = y + 0.5 - arc.y1;
+    for (long long x = left; x <= right; ++x) {
+      double dx = x + 0.5 - arc.x1;
+      double distance = std::hypot(dx, dy);
+      // Screen y runs downward, the angles counter-clockwise.
+      if (distance <= outer && distance >= inner && on_arc(std::atan2(-dy, dx), arc, margin)) {
+        visit(static_cast<int>(x), static_cast<int>(y), false);
+      }
+    }
+  };
   for (long long y = top; y <= bottom; ++y) {
     double dy = y + 0.5 - arc.y1;
     if (std::fabs(dy) > outer) continue;
     double half = std::sqrt(outer * outer - dy * dy);
-    double hole = inner > 0 && std::fabs(dy) < inner ? std::sqrt(inner * inner - dy * dy) : -1;
-    long long left = clamp_to(static_cast<long long>(std::floor(arc.x1 - half)), 0, width - 1);
-    long long right = clamp_to(static_cast<long long>(std::ceil(arc.x1 + half)), 0, width - 1);
-    for (long long x = left; x <= right; ++x) {
-      double dx = x + 0.5 - arc.x1;
-      double distance = std::hypot(dx, dy);
-      if (distance > outer || (hole >= 0 && distance < inner)) continue;
-      // Screen y runs downward, the angles counter-clockwise.
-      if (on_arc(std::atan2(-dy, dx), arc, margin)) {
-        visit(static_cast<int>(x), static_cast<int>(y), false);
-      }
+    if (inner > 0 && std::fabs(dy) < inner) {
+      // The row crosses the hole in the ring: only the stretches on either side of it.
+      double hole = std::sqrt(inner * inner - dy * dy);
+      stretch(y, arc.x1 - half, arc.x1 - hole);
+      stretch(y, arc.x1 + hole, arc.x1 + half);
+    } else {
+      stretch(y, arc.x1 - half, arc.x1 + half);
     }
   }
 }
