@@ -6,12 +6,12 @@
 # both on one processor and on all that this script may use, then a table of the default run
 # on 1, 2, 4, 8 and all of them. Every time is the median of RUNS runs (default 5), pinned with
 # taskset to the first processors this script may use. The machine comes first.
-#   bench/mapgen_speed.sh            builds in build/release (BUILD_DIR= for another)
+#   bench/mapgen_speed.sh            builds in build/test-release (BUILD_DIR= for another)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build/release}
+build_dir=${BUILD_DIR:-build/test-release}
 runs=${RUNS:-5}
-cmake --preset release -B "$build_dir" >/dev/null
+cmake --preset test-release -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target mapgen mapgen_bench >/dev/null
 mapgen=$build_dir/mapgen/mapgen
 input=examples/digits.vec

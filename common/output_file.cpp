@@ -9,6 +9,8 @@
 #include "common/diagnostics.h"
 #include "common/replace_file.h"
 
+const char cannot_create_format[] = "Bestand \"%s\" kan niet geopend worden";
+
 namespace {
 
 // The files of this module still open, with the names the reports give them.
@@ -46,8 +48,14 @@ std::string name_of(FILE* stream) {
   write_error(name_of(stream).c_str(), reason);
 }
 
-FILE* add_file(const char* name, FILE* stream, bool complete, const replacement& target) {
-  if (!stream) error_exit("Bestand \"%s\" kan niet geopend worden", name);
+FILE* add_file(const char* name, FILE* stream, bool complete, const replacement& target,
+               const char* failure_format = cannot_create_format) {
+  if (!stream) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    error_exit(failure_format, name, strerror(errno));
+#pragma GCC diagnostic pop
+  }
   open_files.push_back(output_entry{stream, name, complete, target});
   return stream;
 }
@@ -58,10 +66,10 @@ FILE* create_output_file(const char* name) {
   return add_file(name, fopen(name, "w"), false, replacement{});
 }
 
-FILE* create_complete_file(const char* name) {
+FILE* create_complete_file(const char* name, const char* failure_format) {
   replacement target;
   FILE* stream = open_replacement(name, &target) ? target.file : nullptr;
-  return add_file(name, stream, true, target);
+  return add_file(name, stream, true, target, failure_format);
 }
 
 void check_output(FILE* stream) {

@@ -7,7 +7,8 @@
 //                          cannot be created
 //   create_complete_file   a file written complete or absent (replace_file.h): it appears under
 //                          its name only at close_output_file, and an exit before that removes
-//                          what was written; the same report when it cannot be created
+//                          what was written; the same report when it cannot be created, or the
+//                          program's own, whose format takes the name and the system's reason
 //   write_text             fputs, checked
 //   write_format           fprintf, checked
 //   check_output           after a write of the caller's own: the report when it failed
@@ -20,7 +21,8 @@
 #include <cstdio>
 
 FILE* create_output_file(const char* name);
-FILE* create_complete_file(const char* name);
+extern const char cannot_create_format[];
+FILE* create_complete_file(const char* name, const char* failure_format = cannot_create_format);
 void write_text(FILE* stream, const char* text);
 void write_format(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void check_output(FILE* stream);

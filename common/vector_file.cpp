@@ -41,13 +41,21 @@ static const char* first_word(char* line) {
   return line;
 }
 
+void vectorsize_expected(const line_reader& reader) {
+  error_exit("file \"%s\", line %li\nVectorsize expected", reader.file_name, reader.line_number);
+}
+
+void check_length_end(const line_reader& reader, const char* end) {
+  if (*end != '\0' && !is_blank(*end)) vectorsize_expected(reader);
+}
+
 void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings) {
   line_reader reader{settings};
   open_data_file(reader, name);
   read_data_line(reader, true);
-  if (!scan_int(reader.line, &table.length)) {
-    error_exit("file \"%s\", line %li\nVectorsize expected", name, reader.line_number);
-  }
+  const char* end;
+  if (!scan_int(reader.line, &table.length, &end)) vectorsize_expected(reader);
+  check_length_end(reader, end);
   if (table.length < 1) {
     error_exit("file \"%s\", line %li\nVectorsize must be at least 1", name, reader.line_number);
   }

@@ -3,6 +3,12 @@
 //                      the vector length on the first meaningful line, then per vector a label
 //                      line (its first word) and one value line per component
 //   add_vector         one more entry with a copy of the label (the table grows by 256)
+//   vectorsize_expected  the report "Vectorsize expected" on the reader's current line, which
+//                        the programs that read vector files give for a line that holds no
+//                        vector length
+//   check_length_end   that report when the vector length's number, which ends at end, is
+//                      followed directly by a character other than a blank (2.5,1.3 or 3;4):
+//                      such a line is a row of a table, never a vector length
 //   squared_distance   sum of squared component differences, rounded to float at every step
 //
 // The table has two layouts: mapgen's one contiguous array of entries, and clusterview's array
@@ -33,6 +39,8 @@ struct vector_table {
 
 void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings);
 vector_entry* add_vector(vector_table& table, const char* label);
+[[noreturn]] void vectorsize_expected(const line_reader& reader);
+void check_length_end(const line_reader& reader, const char* end);
 float squared_distance(const float* a, const float* b, int length);
 
 inline vector_entry& entry_at(vector_table& table, int index) {

@@ -5,10 +5,13 @@
 
 #include "common/diagnostics.h"
 #include "common/numbers.h"
+#include "common/vector_file.h"
 
 static int read_vector_length(line_reader& reader) {
   if (!read_data_line(reader, false)) error_exit("Illegal vectorsize ()");
-  int length = parse_atoi(reader.line);
+  const char* end;
+  int length = parse_atoi(reader.line, &end);
+  if (end != reader.line) check_length_end(reader, end);
   if (length < 1 || length > 100) error_exit("Illegal vectorsize (%s)", reader.line);
   return length;
 }

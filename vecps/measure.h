@@ -2,8 +2,10 @@
 // longest label line, and every value noted on the value scale. It ends with an error report
 // for anything that would spoil the page, before any of the page is written.
 //   measure_vectors  the vector length from the first meaningful line as atoi reads it
-//                    ("Illegal vectorsize (%s)" outside 1 to 100, or without such a line), then
-//                    the vectors: a label line, then one value line per component
+//                    ("Illegal vectorsize (%s)" outside 1 to 100, or without such a line;
+//                    "Vectorsize expected" naming the file and the line when the number is
+//                    followed directly by another character than a blank), then the vectors:
+//                    a label line, then one value line per component
 #pragma once
 
 #include "common/line_reader.h"

@@ -1,6 +1,7 @@
 // The two passes of vecview over the vector file share their reading rules:
 //   read_vector_length  the first meaningful line converted as " %u" reads it, computed wide;
-//                       a line that does not begin with an unsigned number ends with the
+//                       a line that does not begin with an unsigned number, or whose number
+//                       is followed directly by another character than a blank, ends with the
 //                       report "Vectorsize expected" naming the file and the line
 //   first_word          the label: the first word of a label line
 //   read_value          the next value line as " %f" reads it; a line without a finite number

@@ -46,11 +46,11 @@ TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
       {"  7 values\n", 7},
       {"+4\n", 4},
       {"010\n", 10},         // decimal, not octal
-      {"0x10\n", 0},         // the digits stop at the x
       {"100000\n", 100000},  // wider than 16 bits, not wrapped
       {"-1\n", static_cast<unsigned long>(-1)},
       {"99999999999999999999999\n", static_cast<unsigned long>(-1)},
       {"# comment\n\n 5 # five\n", 5},
+      {"6\t;7\n", 6},
       {"\xEF\xBB\xBF"
        "8\n",
        8},  // after a byte-order mark
@@ -63,7 +63,9 @@ TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
 
 TEST(VectorLength, LineWithoutANumberIsReported) {
   set_program_name("vecview", name_case::upper);
-  for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n"}) {
+  // A number that runs on into another character is a row of a table, not a length.
+  for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n", "\n2.5,1.3\n", "\n3;4\n",
+                           "\n12abc\n", "\n0x10\n", "\n3#4\n"}) {
     EXPECT_EXIT(
         {
           text_file file(text);

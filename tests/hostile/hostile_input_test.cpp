@@ -37,7 +37,7 @@ entry link_to(const std::string& name, const std::string& target) {
   return {name, kind::link, target};
 }
 
-enum class program { mapgen, mapview, clusterview, vecview, vecps };
+enum class program { mapgen, mapview, clusterview, vecview, vecps, csv2vec };
 
 struct hostile_case {
   const char* what;
@@ -93,6 +93,8 @@ const char* path_of(program p) {
       return VECVIEW_PATH;
     case program::vecps:
       return VECPS_PATH;
+    case program::csv2vec:
+      return CSV2VEC_PATH;
   }
   return "";
 }
@@ -172,6 +174,9 @@ const std::string control_label_shown = "Missing value for vector 'a\\033[2J\\30
 // A file name with an escape sequence and a line break, and how a report shows it.
 const std::string control_name = "in\033[31m\n.vec";
 const std::string control_name_shown = "in\\033[31m\\012.vec";
+// A table saved from a spreadsheet, which no reader may take for a vector file.
+const std::string table = "2.5,1.3\n0.5,2\n";
+const std::string table_refused = "file \"in.vec\", line 1\nVectorsize expected";
 // A label of 4 MiB, 33554432 pixels wide in the 8-pixel font.
 const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3\n4\n";
 const std::string svg_empty =
@@ -220,6 +225,8 @@ TEST(HostileInput, Mapgen) {
       row("a byte-order mark before the vector length", m, {file("in.vec", mark + good)},
           mapgen_args, 0, "", mapgen_files)
           .rendering("out.ps"),
+      row("a table instead of a vector file", m, {file("in.vec", table)}, mapgen_args, 1,
+          e + table_refused, {"in.vec"}),
       row("a byte-order mark after a comment, which is no longer the file's start", m,
           {file("in.vec", "# c\n" + mark + good)}, mapgen_args, 1,
           e + "file \"in.vec\", line 2\nVectorsize expected", {"in.vec"}),
@@ -347,6 +354,8 @@ TEST(HostileInput, Clusterview) {
       row("CR LF line ends", k, {file("in.vec", "1\r\na\r\n1\r\nb\r\n2\r\n")}, in, 0, "", pictured),
       row("a byte-order mark before the vector length", k, {file("in.vec", mark + good)}, in, 0, "",
           pictured),
+      row("a table instead of a vector file", k, {file("in.vec", table)}, in, 1, e + table_refused,
+          {"in.vec"}),
       row("a label of 4 MiB, drawn as PNG and SVG", k, {file("in.vec", long_label)}, in, 0, "",
           {"in.vec", "pic.png", "pic.svg"})
           .with_env({"BGI_SVG=pic.svg"}),
@@ -398,6 +407,8 @@ TEST(HostileInput, Vecview) {
           "", {"in.vec"}),
       row("a vector length line that is not a number", v, {file("in.vec", "two\na\n1\n")}, text, 1,
           e + "file \"in.vec\", line 1\nVectorsize expected", {"in.vec"}),
+      row("a table instead of a vector file", v, {file("in.vec", table)}, screen, 1,
+          e + table_refused, {"in.vec"}),
       row("control characters in a label", v, {file("in.vec", control_label)}, text, 1,
           e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
       row("an escape sequence and a line break in the file's name", v, {},
@@ -464,6 +475,8 @@ TEST(HostileInput, Vecps) {
       row("a byte-order mark before the vector length", p, {file("in.vec", mark + good)}, in, 0, "",
           {"in.vec"})
           .rendering("stdout"),
+      row("a table instead of a vector file", p, {file("in.vec", table)}, in, 1, e + table_refused,
+          {"in.vec"}),
       row("control characters in a label", p, {file("in.vec", control_label)}, in, 1,
           e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
       row("an escape sequence and a line break in the file's name", p, {}, {"-i", control_name}, 1,
@@ -480,6 +493,72 @@ TEST(HostileInput, Vecps) {
           .through("> page.ps"),
       row("the scaling report on a full device, where no report can go either", p,
           {file("in.vec", good)}, in, 1, "", {"in.vec"})
+          .through("2> /dev/full"),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
+
+TEST(HostileInput, Csv2vec) {
+  const auto t = program::csv2vec;
+  const std::string e = "Error csv2vec: ";
+  const std::vector<std::string> to_file = {"-i", "in.csv", "-o", "out.vec"};
+  const std::vector<std::string> to_stdout = {"-i", "in.csv"};
+  const std::string fruit = "name,w\napple,1.5\npear,2\n";
+  const set converted = {"in.csv", "out.vec"};
+  const std::string nul = "A NUL byte: the file is not text (it may be UTF-16; save it as UTF-8)";
+  const hostile_case cases[] = {
+      row("a folder as input", t, {folder("in.csv")}, to_file, 1,
+          e + "File \"in.csv\" cannot be read: Is a directory", {"in.csv"}),
+      row("an empty file", t, {file("in.csv", "")}, to_file, 1,
+          e + "file \"in.csv\"\nNo rows: the table is empty", {"in.csv"}),
+      row("an empty standard input", t, {}, {"-i", "-", "-o", "out.vec"}, 1,
+          e + "file \"(standard input)\"\nNo rows: the table is empty", {}),
+      row("a table saved as UTF-16", t, {file("in.csv", "\xFF\xFEn\0,\0w\0\n\0"s)}, to_file, 1,
+          e + "file \"in.csv\", line 1, column 1\n" + nul, {"in.csv"}),
+      row("a quote that is never closed", t, {file("in.csv", "n,w\na,1\n\"b,2\nc,3\n")}, to_file, 1,
+          e + "file \"in.csv\", line 3, column 1\nThe quoted field that starts here has no "
+              "closing quote",
+          {"in.csv"}),
+      row("a ragged row", t, {file("in.csv", "n,w\na,1\nb,2,3\n")}, to_file, 1,
+          e + "file \"in.csv\", line 3, column 3\nA row of 3 columns, where the first row (line "
+              "1) has 2 columns",
+          {"in.csv"}),
+      row("nan among the values", t, {file("in.csv", "n,w\na,1\nb,nan\n")},
+          {"-i", "in.csv", "-c", "w", "-o", "out.vec"}, 1,
+          e + "file \"in.csv\", line 3, column 2 (\"w\")\nNo number: \"nan\" (-m drop leaves out "
+              "such rows)",
+          {"in.csv"}),
+      row("a vector file given as a table", t, {file("in.csv", good)}, to_file, 1,
+          e + "file \"in.csv\"\nNo column holds only numbers: choose the value columns with -c",
+          {"in.csv"}),
+      row("an escape sequence in a column's name", t, {file("in.csv", "n,\033[2J\na,x\n")},
+          {"-H", "-i", "in.csv", "-c", "2", "-o", "out.vec"}, 1,
+          e + "file \"in.csv\", line 2, column 2 (\"\\033[2J\")\nNo number: \"x\" (-m drop leaves "
+              "out such rows)",
+          {"in.csv"}),
+      row("an escape sequence and a line break in the file's name", t, {},
+          {"-i", control_name, "-o", "out.vec"}, 1,
+          e + "File \"" + control_name_shown + "\" cannot be read: No such file or directory", {}),
+      row("a label of 4 MiB", t, {file("in.csv", "n,w\n" + std::string(4 << 20, 'L') + ",1\n")},
+          to_file, 0, "", converted),
+      row("the vector file in a folder that is not there", t, {file("in.csv", fruit)},
+          {"-i", "in.csv", "-o", "none/out.vec"}, 1,
+          e + "File \"none/out.vec\" cannot be written: No such file or directory", {"in.csv"}),
+      row("the vector file where a folder stands", t, {file("in.csv", fruit), folder("out.vec")},
+          to_file, 1, e + "File \"out.vec\" cannot be written: Is a directory", converted),
+      row("the vector file through a link to a full device", t,
+          {file("in.csv", fruit), link_to("out.vec", "/dev/full")}, to_file, 1,
+          e + "Write error on \"out.vec\"" + full, converted),
+      row("an earlier vector file stays whole when the run fails", t,
+          {file("in.csv", "n,w\na,x\n"), file("out.vec", good)},
+          {"-H", "-i", "in.csv", "-c", "w", "-o", "out.vec"}, 1,
+          e + "file \"in.csv\", line 2, column 2 (\"w\")", converted),
+      row("the vector file on a full standard output", t, {file("in.csv", fruit)}, to_stdout, 1,
+          e + "Write error on the standard output" + full, {"in.csv"})
+          .through("> /dev/full"),
+      row("a warning on a full standard error stream, where no report can go either", t,
+          {file("in.csv", "n,w,s\na,1,1\nb,2,1\n")}, {"-s", "range", "-i", "in.csv"}, 1, "",
+          {"in.csv"})
           .through("2> /dev/full"),
   };
   for (const hostile_case& c : cases) check(c);
