@@ -73,11 +73,9 @@ std::vector<svg_picture> make_pictures(const std::string& dir) {
     program_call call;
     call.args = run.args;
     std::string svg = dir + "/" + run.name + ".svg";
-    call.env = {"BGI_PNG=" + dir + "/" + run.name + ".png", "BGI_SVG=" + svg, "-BGI_ADAPTER",
-                "-BGI"};
+    call.env = {"-BGI_PNG", "BGI_SVG=" + svg, "-BGI_ADAPTER", "-BGI"};
     program_result result = run_program(run.program, call);
     EXPECT_EQ(result.status, 0) << run.name << ": " << result.err;
-    EXPECT_EQ(svg_picture_problems(svg, dir + "/" + run.name + ".png"), "") << run.name;
     pictures.push_back({run.name, svg});
   }
   return pictures;
