@@ -18,6 +18,7 @@ static const line_reader_settings reader_settings{comment_rule::whole_line,
 
 int clusterview_main(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
   answer_help_request(argc, argv, "clusterview");

@@ -159,6 +159,12 @@ TEST(LineReader, FileOpeningMessages) {
   line_reader reader{{comment_rule::whole_line, "File \"%s\" not found"}};
   EXPECT_EXIT(open_data_file(reader, "/nonexistent/x.vec"), testing::ExitedWithCode(1),
               testing::Eq("\nError vecps: File \"/nonexistent/x.vec\" not found\n\n"));
+  // A folder opens for reading, but would read as an empty file.
+  const std::string folder_report = "\nError vecps: File \"/\" not found: Is a directory\n\n";
+  EXPECT_EXIT(open_data_file(reader, "/"), testing::ExitedWithCode(1), testing::Eq(folder_report));
+  EXPECT_EXIT(open_optional_file(reader, "/"), testing::ExitedWithCode(1),
+              testing::Eq(folder_report));
+  EXPECT_FALSE(open_optional_file(reader, "/nonexistent/x.spn"));
 }
 
 TEST(TrimLine, AppliesTheCommentRuleInPlace) {

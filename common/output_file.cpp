@@ -1,5 +1,10 @@
 #include "common/output_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -8,6 +13,7 @@
 
 #include "common/diagnostics.h"
 #include "common/replace_file.h"
+#include "common/temporary_files.h"
 
 const char cannot_create_format[] = "Bestand \"%s\" kan niet geopend worden";
 
@@ -22,6 +28,15 @@ struct output_entry {
 };
 
 std::vector<output_entry> open_files;
+
+// The files that lock_output_file opened and locked, not yet taken by create_output_file.
+struct locked_entry {
+  std::string name;
+  int descriptor;
+  int note;  // of a file that lock_output_file made, removed unless it is taken
+};
+
+std::vector<locked_entry> locked_files;
 
 output_entry* entry_of(FILE* stream) {
   for (output_entry& entry : open_files) {
@@ -62,8 +77,60 @@ FILE* add_file(const char* name, FILE* stream, bool complete, const replacement&
 
 }  // namespace
 
+// The name may have been removed or replaced between the open and the lock, by a run that ended
+// and removed the file it had made: then the lock guards another file, and the open is tried
+// again. A file made here is noted only once it is made, so that no signal removes another's.
+bool lock_output_file(const char* name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat by_name, by_descriptor;
+    if (stat(name, &by_name) == 0 && !S_ISREG(by_name.st_mode)) return true;
+    int note = -1;
+    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      note = note_temporary_file(name);
+    } else {
+      if (errno != EEXIST) return true;
+      descriptor = open(name, O_WRONLY | O_CLOEXEC);
+      if (descriptor < 0 && errno == ENOENT) continue;
+      if (descriptor < 0) return true;
+    }
+    // A file system without locks leaves the file unlocked.
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      close(descriptor);
+      keep_temporary_file(note);
+      return false;
+    }
+    if (fstat(descriptor, &by_descriptor) == 0 && stat(name, &by_name) == 0 &&
+        by_descriptor.st_dev == by_name.st_dev && by_descriptor.st_ino == by_name.st_ino) {
+      locked_files.push_back(locked_entry{name, descriptor, note});
+      return true;
+    }
+    close(descriptor);
+    keep_temporary_file(note);
+  }
+  return true;
+}
+
+// An existing file emptied; one that lock_output_file locked is emptied and kept open, so that
+// the lock lasts as long as the process.
+static FILE* open_in_place(const char* name) {
+  for (size_t i = 0; i < locked_files.size(); ++i) {
+    locked_entry entry = locked_files[i];
+    if (entry.name != name) continue;
+    locked_files.erase(locked_files.begin() + static_cast<long>(i));
+    FILE* stream = ftruncate(entry.descriptor, 0) == 0 ? fdopen(entry.descriptor, "w") : nullptr;
+    if (!stream) {
+      close(entry.descriptor);
+      return nullptr;
+    }
+    keep_temporary_file(entry.note);
+    return stream;
+  }
+  return fopen(name, "w");
+}
+
 FILE* create_output_file(const char* name) {
-  return add_file(name, fopen(name, "w"), false, replacement{});
+  return add_file(name, open_in_place(name), false, replacement{});
 }
 
 FILE* create_complete_file(const char* name, const char* failure_format) {

@@ -2,6 +2,11 @@
 // or close that fails ends the program with the report "Write error on \"%s\": %s", the file's
 // name and the system's reason ("Write error on the standard output: %s" for the standard
 // output, "... the standard error stream: %s" for that one).
+//   lock_output_file       takes the advisory lock on a regular file that create_output_file
+//                          will write, opening it without emptying it: false when another open
+//                          of the file holds the lock. A name that cannot be opened yet is left
+//                          to create_output_file's report; a file made here goes at the end of
+//                          the process unless create_output_file took it
 //   create_output_file     a file written in place as the program goes (mapgen's log), an
 //                          existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
 //                          cannot be created
@@ -20,6 +25,7 @@
 
 #include <cstdio>
 
+bool lock_output_file(const char* name);
 FILE* create_output_file(const char* name);
 extern const char cannot_create_format[];
 FILE* create_complete_file(const char* name, const char* failure_format = cannot_create_format);

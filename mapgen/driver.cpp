@@ -136,6 +136,7 @@ static void run_epochs(mapgen_state& state) {
 
 int run_mapgen(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
   answer_help_request(argc, argv, "mapgen");
@@ -143,11 +144,16 @@ int run_mapgen(int argc, char** argv) {
   read_options(state, argc, argv);
   if (!state.input_name) error_exit("Naam input-file ontbreekt");
   if (!state.base_name) state.base_name = "koh_out";
+  // The log's lock tells a run that writes the same files, before either has emptied the log;
+  // the system releases it when the run ends, however it ends.
+  std::string log_name = std::string(state.base_name) + ".log";
+  if (!lock_output_file(log_name.c_str())) {
+    error_exit("Base name \"%s\" is in use by another run", state.base_name);
+  }
   state.table.layout = table_layout::contiguous;
   load_vector_file(state.table, state.input_name,
                    line_reader_settings{comment_rule::whole_line, "Bestand \"%s\" niet gevonden"});
   init_map(state);
-  std::string log_name = std::string(state.base_name) + ".log";
   state.log = create_output_file(log_name.c_str());
   char header[400];
   snprintf(header, sizeof header,

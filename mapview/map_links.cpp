@@ -45,10 +45,9 @@ static void draw_link(const map_geometry& map, const tree_link& l) {
 
 void draw_links(const char* base, const map_geometry& map) {
   std::string name = map_file_name(base, "SPN");
-  FILE* stream = fopen(name.c_str(), "r");
-  if (!stream) return;  // a map without its tree: the picture simply has no links
   line_reader reader{map_reading};
-  attach_data_stream(reader, stream, name.c_str());
+  // A map without its tree: the picture simply has no links.
+  if (!open_optional_file(reader, name.c_str())) return;
 
   float smallest = 3.37e38f, largest = 0.0f;
   while (read_data_line(reader, false)) {

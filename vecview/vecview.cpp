@@ -1,5 +1,7 @@
 #include "vecview/vecview.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -45,6 +47,9 @@ static void show_vectors(const viewer_options& options, unsigned long length,
   open_data_file(reader, options.file_name);
   read_data_line(reader, true);  // the vector length line
   bool unicode = options.text_mode && terminal_shades();
+  // On a terminal the control characters of a label (an escape sequence among them) would act
+  // on it; a file or a pipe gets the label's bytes as they are.
+  bool escaped = options.text_mode && isatty(STDOUT_FILENO);
   int y = 0;
   while (read_data_line(reader, false)) {
     std::string label = first_word(reader.line);
@@ -59,7 +64,8 @@ static void show_vectors(const viewer_options& options, unsigned long length,
       }
     }
     if (options.text_mode) {
-      write_format(stdout, "| %s\n", label.c_str());
+      write_format(stdout, "| %s\n",
+                   escaped ? escape_report_text(label.c_str()).c_str() : label.c_str());
     } else {
       draw_label(x, y, layout, label);
       y += layout.cell_height;
