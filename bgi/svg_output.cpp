@@ -131,15 +131,19 @@ void append_element(std::string& out, const std::vector<const svg_item*>& member
       append_stroke(out, item.color, item.width, item.dash, data);
       return;
     }
-    case item_kind::text:
+    case item_kind::text: {
+      // Labels that all stand in one row (clusterview's column, when the vectors outnumber the
+      // screen's rows) give their top once, in the group.
+      bool one_row = std::all_of(members.begin(), members.end(),
+                                 [&](const svg_item* text) { return text->y == item.y; });
+      int top = one_row ? item.y : 0;
       out += "<g fill=\"";
       append_color(out, item.color);
-      out += "\" ";
-      out += svg_label_placement;
-      out += ">\n";
-      for (const svg_item* text : members) append_label(out, text->x, text->y, text->codes);
+      out += "\" " + svg_label_placement(top) + ">\n";
+      for (const svg_item* text : members) append_label(out, text->x, text->y - top, text->codes);
       out += "</g>\n";
       return;
+    }
   }
 }
 

@@ -396,6 +396,39 @@ TEST_F(SvgTest, EveryCharacterIsPlacedInItsCell) {
   }
 }
 
+// Labels that all stand in one row, as clusterview's do when the vectors outnumber the rows of the
+// screen, give their top once in their group; partly above the screen too. Each row is drawn in
+// a colour of its own, so that it forms a group of its own.
+TEST_F(SvgTest, LabelsOfOneRowGiveTheirTopOnce) {
+  const int tops[] = {-3, 20, 57, 233};
+  for (int i = 0; i < 4; ++i) {
+    setcolor(i + 1);
+    outtextxy(40, tops[i], "ab");
+    outtextxy(120, tops[i], "cd");
+  }
+  std::string svg = written_svg();
+  std::vector<svg_text> texts = svg_texts(svg);
+  ASSERT_EQ(texts.size(), 8u);
+  picture rendered = render_svg(svg_path);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    int top = tops[i / 2];
+    EXPECT_EQ(texts[i].top, top) << texts[i].element;
+    EXPECT_EQ(texts[i].element.find(" y="), std::string::npos) << texts[i].element;
+    int highest = 1 << 30, lowest = -1;
+    for (int y = std::max(top - 6, 0); y < top + 14; ++y) {
+      for (int x = texts[i].left - 1; x < texts[i].left + 16; ++x) {
+        if (rendered.at(x, y).red + rendered.at(x, y).green + rendered.at(x, y).blue > 60) {
+          highest = std::min(highest, y);
+          lowest = std::max(lowest, y);
+        }
+      }
+    }
+    ASSERT_GE(lowest, 0) << "no ink: " << texts[i].element;
+    EXPECT_GE(highest, std::max(top - 1, 0)) << texts[i].element;
+    EXPECT_LE(lowest, top + 8) << texts[i].element;
+  }
+}
+
 // Rendered by rsvg-convert with the machine's monospace font, the letters keep within their
 // cells, a pixel around them given for anti-aliasing, and reach the last one: eight pixels a
 // character, wide ones included, accents and descenders within the row.

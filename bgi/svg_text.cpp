@@ -16,10 +16,6 @@ const char* const svg_font_attributes =
     "font-family=\"'DejaVu Sans Mono', 'Liberation Mono', 'Noto Sans Mono', Menlo, "
     "'Courier New', monospace\" font-size=\"6.4\" letter-spacing=\"4.16\"";
 
-// The pixel of inset and the baseline, once for all labels, so that each label's positions are
-// whole numbers.
-const char* const svg_label_placement = "transform=\"translate(1 6.4)\"";
-
 namespace {
 
 constexpr int cell = 8;
@@ -148,12 +144,23 @@ bool wide_character(unsigned code) {
   return in_ranges(wide_characters, code);
 }
 
+// The pixel of inset and the baseline, once for a group of labels, so that each label's positions
+// are whole numbers; the baseline lies 6.4 pixels below the top of the cells.
+std::string svg_label_placement(int top) {
+  long long tenths = static_cast<long long>(top) * 10 + 64;
+  std::string sign = tenths < 0 ? "-" : "";
+  long long size = tenths < 0 ? -tenths : tenths;
+  return "transform=\"translate(1 " + sign + std::to_string(size / 10) + "." +
+         std::to_string(size % 10) + ")\"";
+}
+
 void append_label(std::string& out, int left, int top, const std::vector<unsigned>& codes) {
   if (codes.empty()) return;
   out += "<text";
   size_t end = run_end(codes, 0);
   append_positions(out, left, 0, end);
-  out += " y=\"" + std::to_string(top) + "\">";
+  if (top != 0) out += " y=\"" + std::to_string(top) + "\"";
+  out += '>';
   for (size_t i = 0; i < end; ++i) append_xml_character(out, codes[i]);
   for (size_t first = end; first < codes.size(); first = end) {
     end = run_end(codes, first);

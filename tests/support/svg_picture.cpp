@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -44,6 +45,15 @@ int characters_in(const std::string& text) {
   return count;
 }
 
+// The top of the cells of the labels in the group that opens before at: its translation's y less
+// the baseline's 6.4 pixels.
+int group_top(const std::string& svg, size_t at) {
+  size_t group = svg.rfind("<g ", at);
+  size_t translate = group == std::string::npos ? group : svg.find("translate(1 ", group);
+  if (translate == std::string::npos || translate > at) return 0;
+  return static_cast<int>(std::lround(strtod(svg.c_str() + translate + 12, nullptr) - 6.4));
+}
+
 }  // namespace
 
 std::vector<svg_text> svg_texts(const std::string& svg) {
@@ -52,7 +62,9 @@ std::vector<svg_text> svg_texts(const std::string& svg) {
     size_t content = svg.find('>', at) + 1;
     size_t end = svg.find("</text>", content);
     std::string element = svg.substr(at, end + 7 - at);
-    texts.push_back({attribute(element, "x"), attribute(element, "y"),
+    std::string start = svg.substr(at, content - at);
+    int y = start.find(" y=\"") == std::string::npos ? 0 : attribute(start, "y");
+    texts.push_back({attribute(start, "x"), group_top(svg, at) + y,
                      characters_in(svg.substr(content, end - content)), element});
   }
   return texts;
