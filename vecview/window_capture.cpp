@@ -38,3 +38,20 @@ bool press_close_button(const std::string& display, unsigned long window) {
   XCloseDisplay(connection);
   return sent;
 }
+
+bool message_to_gone_window(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return false;
+  Window gone = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(connection, gone);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 8;
+  XSendEvent(connection, gone, False, NoEventMask, &event);
+  // The server's BadWindow answer arrives here and goes to the process's X error handler.
+  XSync(connection, False);
+  XCloseDisplay(connection);
+  return true;
+}

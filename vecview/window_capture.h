@@ -3,6 +3,9 @@
 //   window_differences  how many pixels of the window differ from the picture enlarged twice,
 //                       or -1 when the window cannot be read
 //   press_close_button  sends the window what a window manager sends at its close button
+//   message_to_gone_window
+//                       sends a message to a window that was just destroyed and waits for the
+//                       server's answer, an X error; false when the display cannot be opened
 #pragma once
 
 #include <string>
@@ -11,3 +14,4 @@
 
 long window_differences(const std::string& display, unsigned long window, const picture& expected);
 bool press_close_button(const std::string& display, unsigned long window);
+bool message_to_gone_window(const std::string& display);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bgi/back_ends.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
 #include "vecview/window_capture.h"
@@ -157,4 +158,24 @@ TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
     EXPECT_EQ(read_file(directory + "/err"), "Scaling: [0.000000, 1.000000] -> [0, 1]\n")
         << adapter;
   }
+}
+
+// A key or the close button ends SDL's wait for events with a message of SDL's own to the window,
+// which the server may read only after the window is destroyed; its BadWindow answer must end
+// nothing, neither while the window is open nor once SDL has stopped, as the window closes.
+TEST(Window, AMessageThatFindsItsWindowGoneEndsNothing) {
+  virtual_display display;
+  ASSERT_FALSE(display.name.empty()) << "Xvfb did not start (scripts/setup installs it)";
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", display.name.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        std::string reason;
+        if (!open_window(640, 480, &reason)) _exit(2);
+        if (!message_to_gone_window(display.name)) _exit(3);
+        close_window();
+        if (!message_to_gone_window(display.name)) _exit(3);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
