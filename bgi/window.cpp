@@ -143,8 +143,11 @@ bool open_window(int width, int height, std::string* reason) {
   }
   int shown_width, shown_height;
   window_size(width, &shown_width, &shown_height);
-  window = SDL_CreateWindow(bgi_window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            shown_width, shown_height, SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until the renderer is made: SDL may replace the window by one that suits its
+  // renderer, and the first would show for a moment.
+  window =
+      SDL_CreateWindow(bgi_window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       shown_width, shown_height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer) {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -155,6 +158,7 @@ bool open_window(int width, int height, std::string* reason) {
     *reason = "no window can be opened on the display";
     return false;
   }
+  SDL_ShowWindow(window);
   return true;
 }
 
