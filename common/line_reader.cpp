@@ -69,10 +69,13 @@ void report_changed(const line_reader& reader) {
 // The same open file, not the name opened anew: a file renamed onto the name meanwhile is not
 // the one that the first reading measured.
 void rewind_data_file(line_reader& reader) {
-  reader.first_lines = reader.line_number;
-  reader.first_hash = reader.hash;
-  reader.hash = hash_start;
-  if (fseeko(reader.stream, 0, SEEK_SET) != 0) report_changed(reader);
+  bool checked = reader.settings.changed_format != nullptr;
+  if (checked) {
+    reader.first_lines = reader.line_number;
+    reader.first_hash = reader.hash;
+    reader.hash = hash_start;
+  }
+  if (fseeko(reader.stream, 0, SEEK_SET) != 0 && checked) report_changed(reader);
   clearerr(reader.stream);
   reader.buffer_start = reader.buffer_end = 0;
   reader.at_end = false;

@@ -9,7 +9,8 @@
 //                       with must_have the report "Unexpected end of file in \"%s\""; a UTF-8
 //                       byte-order mark at the start of the file is skipped
 //   rewind_data_file    back to the first line of the same open file for its second reading,
-//                       line_number 0; the reader's changed report when it cannot go back
+//                       line_number 0; with a changed_format, the changed report when it cannot
+//                       go back. The checks below need a changed_format
 //   check_second_reading  at the end of the second reading: the changed report unless it read
 //                       the same lines, byte for byte, as the first and the file still has the
 //                       size and modification time that it had when it was opened
