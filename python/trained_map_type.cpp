@@ -17,8 +17,8 @@ static const char type_doc[] =
     R"(A self-organising map trained by train_map, with everything mapgen writes.
 
 The cells are numbered as mapgen's files number them: (x, y), each from 1 to
-size, x growing to the right and y upwards. The arrays are read-only views
-of the map's own data.
+size, x growing to the right and y upwards. The arrays are read-only: copy
+one to change it.
 )";
 
 static const char codebook_doc[] = R"(The reference vectors: float32, shape (size, size, L).
