@@ -85,6 +85,7 @@ set(CPACK_SOURCE_IGNORE_FILES
   "/\\.(vscode|idea|cache)(/|$)"
   "/compile_commands\\.json$"
   "/__pycache__(/|$)"
+  "\\.egg-info(/|$)"
   "\\.py[co]$"
   "\\.(orig|rej)$"
   "/\\.DS_Store$")
