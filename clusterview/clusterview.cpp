@@ -80,6 +80,7 @@ void show_tree(const vector_table& table, const merge_plan& plan, float largest_
 
 int clusterview_main(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = clusterview_usage;
   answer_help_request(argc, argv, "clusterview");

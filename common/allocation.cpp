@@ -1,5 +1,7 @@
 #include "common/allocation.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,13 @@ static std::atomic<void*> reserve_block{nullptr};
 
 void take_reserve_block() {
   free(reserve_block.exchange(malloc(1024)));
+}
+
+// The allocator would give each thread that allocates a pool of its own, 64 MiB of address
+// space apiece: under a limit of the address space (ulimit -v) a team then runs out where one
+// thread has room. The workers allocate seldom, so sharing the one pool costs them nothing.
+void share_allocator_pool() {
+  mallopt(M_ARENA_MAX, 1);
 }
 
 void out_of_memory() {

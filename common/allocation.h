@@ -1,6 +1,9 @@
 // Checked allocation: blocks that are never null. On failure the reserve block is released and
 // the error report "Out of memory" is thrown. A request for 0 bytes fails the same way.
 //   take_reserve_block  first step of main in the programs that allocate through these calls
+//   share_allocator_pool  every thread allocates from one pool of the allocator, so that a team
+//                       of threads needs little more address space than one thread: called
+//                       at the start of the programs that run a worker team
 //   checked_malloc, checked_realloc, checked_strdup
 //   checked_array<T>    count elements of T, the byte count computed without overflow
 //   run_checked         runs a program's main: an error report that it throws is written to the
@@ -13,6 +16,7 @@
 #include <cstdint>
 
 void take_reserve_block();
+void share_allocator_pool();
 void* checked_malloc(size_t size);
 void* checked_realloc(void* block, size_t size);
 char* checked_strdup(const char* text);

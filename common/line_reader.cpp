@@ -1,7 +1,11 @@
 #include "common/line_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/allocation.h"
 #include "common/diagnostics.h"
@@ -21,10 +25,29 @@ void attach_data_stream(line_reader& reader, FILE* stream, const char* name) {
   reader.at_end = false;
 }
 
-void open_data_file(line_reader& reader, const char* name) {
+// A folder opens for reading, but every read of it fails, which the reader would take for the
+// end of the file.
+static FILE* open_readable(const line_reader& reader, const char* name) {
   FILE* stream = fopen(name, "r");
+  struct stat status;
+  if (stream && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    fclose(stream);
+    std::string format = std::string(reader.settings.not_found_format) + ": %s";
+    error_exit(format.c_str(), name, strerror(EISDIR));
+  }
+  return stream;
+}
+
+void open_data_file(line_reader& reader, const char* name) {
+  FILE* stream = open_readable(reader, name);
   if (!stream) error_exit(reader.settings.not_found_format, name);
   attach_data_stream(reader, stream, name);
+}
+
+bool open_optional_file(line_reader& reader, const char* name) {
+  FILE* stream = open_readable(reader, name);
+  if (stream) attach_data_stream(reader, stream, name);
+  return stream != nullptr;
 }
 
 void rewind_data_file(line_reader& reader) {

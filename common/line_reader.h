@@ -1,6 +1,9 @@
 // Data-file line reader: hands over one meaningful line at a time, trimmed at both ends, with
 // blank lines and comment lines skipped. Lines of any length are read whole.
-//   open_data_file      opens a file, or ends with the program's not-found report
+//   open_data_file      opens a file, or ends with the program's not-found report; a folder
+//                       gets that report followed by the system's reason, ": Is a directory"
+//   open_optional_file  the same, but false for a file that cannot be opened (a file that a
+//                       program may go without); a folder is still reported
 //   attach_data_stream  reads from a stream the caller opened (a memory stream in tests)
 //   read_data_line      next meaningful line into reader.line; at the end of the file false, or
 //                       with must_have the report "Unexpected end of file in \"%s\""; a UTF-8
@@ -42,6 +45,7 @@ struct line_reader {
 };
 
 void open_data_file(line_reader& reader, const char* name);
+bool open_optional_file(line_reader& reader, const char* name);
 void attach_data_stream(line_reader& reader, FILE* stream, const char* name);
 bool read_data_line(line_reader& reader, bool must_have);
 void rewind_data_file(line_reader& reader);

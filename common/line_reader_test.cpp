@@ -161,6 +161,11 @@ TEST(LineReader, FileOpeningMessages) {
   EXPECT_EXIT(as_program([&] { open_data_file(reader, "/nonexistent/x.vec"); }),
               testing::ExitedWithCode(1),
               testing::Eq("\nError vecps: File \"/nonexistent/x.vec\" not found\n\n"));
+  // A folder opens for reading, but would read as an empty file.
+  const std::string folder_report = "\nError vecps: File \"/\" not found: Is a directory\n\n";
+  EXPECT_EQ(report_of([&] { open_data_file(reader, "/"); }), folder_report);
+  EXPECT_EQ(report_of([&] { open_optional_file(reader, "/"); }), folder_report);
+  EXPECT_FALSE(open_optional_file(reader, "/nonexistent/x.spn"));
 }
 
 TEST(TrimLine, AppliesTheCommentRuleInPlace) {

@@ -1,5 +1,10 @@
 #include "common/output_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -8,6 +13,7 @@
 
 #include "common/diagnostics.h"
 #include "common/replace_file.h"
+#include "common/temporary_files.h"
 
 const char cannot_create_format[] = "Bestand \"%s\" kan niet geopend worden";
 
@@ -23,6 +29,15 @@ struct output_entry {
 };
 
 thread_local std::vector<output_entry> open_files;
+
+// The files that lock_output_file opened and locked, not yet taken by create_output_file.
+struct locked_entry {
+  std::string name;
+  int descriptor;
+  int note;  // of a file that lock_output_file made, removed unless it is taken
+};
+
+std::vector<locked_entry> locked_files;
 
 output_entry* entry_of(FILE* stream) {
   for (output_entry& entry : open_files) {
@@ -63,8 +78,60 @@ FILE* add_file(const char* name, FILE* stream, bool complete, const replacement&
 
 }  // namespace
 
+// The name may have been removed or replaced between the open and the lock, by a run that ended
+// and removed the file it had made: then the lock guards another file, and the open is tried
+// again. A file made here is noted only once it is made, so that no signal removes another's.
+bool lock_output_file(const char* name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat by_name, by_descriptor;
+    if (stat(name, &by_name) == 0 && !S_ISREG(by_name.st_mode)) return true;
+    int note = -1;
+    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      note = note_temporary_file(name);
+    } else {
+      if (errno != EEXIST) return true;
+      descriptor = open(name, O_WRONLY | O_CLOEXEC);
+      if (descriptor < 0 && errno == ENOENT) continue;
+      if (descriptor < 0) return true;
+    }
+    // A file system without locks leaves the file unlocked.
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      close(descriptor);
+      keep_temporary_file(note);
+      return false;
+    }
+    if (fstat(descriptor, &by_descriptor) == 0 && stat(name, &by_name) == 0 &&
+        by_descriptor.st_dev == by_name.st_dev && by_descriptor.st_ino == by_name.st_ino) {
+      locked_files.push_back(locked_entry{name, descriptor, note});
+      return true;
+    }
+    close(descriptor);
+    keep_temporary_file(note);
+  }
+  return true;
+}
+
+// An existing file emptied; one that lock_output_file locked is emptied and kept open, so that
+// the lock lasts as long as the process.
+static FILE* open_in_place(const char* name) {
+  for (size_t i = 0; i < locked_files.size(); ++i) {
+    locked_entry entry = locked_files[i];
+    if (entry.name != name) continue;
+    locked_files.erase(locked_files.begin() + static_cast<long>(i));
+    FILE* stream = ftruncate(entry.descriptor, 0) == 0 ? fdopen(entry.descriptor, "w") : nullptr;
+    if (!stream) {
+      close(entry.descriptor);
+      return nullptr;
+    }
+    keep_temporary_file(entry.note);
+    return stream;
+  }
+  return fopen(name, "w");
+}
+
 FILE* create_output_file(const char* name) {
-  return add_file(name, fopen(name, "w"), false, replacement{});
+  return add_file(name, open_in_place(name), false, replacement{});
 }
 
 FILE* create_complete_file(const char* name, const char* failure_format) {
@@ -113,35 +180,48 @@ void close_standard_output() {
   if (fclose(stdout) != 0) write_error("the standard output", errno);
 }
 
-void write_complete_files(const file_bytes* files, size_t count) {
-  // The temporary files of this call, abandoned when it ends before they are all renamed.
-  struct file_set {
-    std::vector<replacement> files;
-    size_t renamed = 0;
-    ~file_set() {
-      for (size_t i = renamed; i < files.size(); ++i) abandon_replacement(&files[i]);
-    }
-  } set;
-  set.files.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const char* name = files[i].name.c_str();
+file_set::~file_set() {
+  for (size_t i = renamed; i < files.size(); ++i) abandon_replacement(&files[i]);
+}
+
+void open_file_set(file_set& set, const std::vector<std::string>& names) {
+  set.files.reserve(set.files.size() + names.size());
+  for (const std::string& name : names) {
     replacement target;
-    if (!open_replacement(name, &target)) {
-      error_exit("Bestand \"%s\" kan niet geopend worden", name);
+    if (!open_replacement(name.c_str(), &target)) {
+      error_exit("Bestand \"%s\" kan niet geopend worden", name.c_str());
     }
     set.files.push_back(target);
-    const std::string& bytes = *files[i].bytes;
-    if (fwrite(bytes.data(), 1, bytes.size(), target.file) != bytes.size() ||
-        fflush(target.file) != 0) {
-      write_error(("\"" + files[i].name + "\"").c_str(), errno);
+    set.names.push_back(name);
+  }
+}
+
+void write_file_set(file_set& set, const std::vector<const std::string*>& bytes) {
+  for (size_t i = 0; i < set.files.size(); ++i) {
+    FILE* file = set.files[i].file;
+    const std::string& text = *bytes[i];
+    if (fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0) {
+      write_error(("\"" + set.names[i] + "\"").c_str(), errno);
     }
   }
-  for (; set.renamed < count; ++set.renamed) {
-    replacement& target = set.files[set.renamed];
-    if (!commit_replacement(&target)) {
+  for (; set.renamed < set.files.size(); ++set.renamed) {
+    if (!commit_replacement(&set.files[set.renamed])) {
       int reason = errno;
-      ++set.renamed;  // commit_replacement removed its temporary file already
-      write_error(("\"" + files[set.renamed - 1].name + "\"").c_str(), reason);
+      // commit_replacement removed its temporary file already.
+      const std::string& name = set.names[set.renamed++];
+      write_error(("\"" + name + "\"").c_str(), reason);
     }
   }
+}
+
+void write_complete_files(const file_bytes* files, size_t count) {
+  std::vector<std::string> names;
+  std::vector<const std::string*> bytes;
+  for (size_t i = 0; i < count; ++i) {
+    names.push_back(files[i].name);
+    bytes.push_back(files[i].bytes);
+  }
+  file_set set;
+  open_file_set(set, names);
+  write_file_set(set, bytes);
 }

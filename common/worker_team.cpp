@@ -180,8 +180,13 @@ void run_parts(worker_team& team, int parts, team_job job, void* context) {
       spin_pause();
     }
   }
-  for (int part = 1; part < shared && !failure; ++part) failure = state->slots[part - 1].failure;
-  for (int part = 1; part < shared; ++part) state->slots[part - 1].failure = nullptr;
+  // Only read on the way without a failure: a write would take each worker's line from it.
+  for (int part = 1; part < shared; ++part) {
+    std::exception_ptr& thrown = state->slots[part - 1].failure;
+    if (!thrown) continue;
+    if (!failure) failure = thrown;
+    thrown = nullptr;
+  }
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -85,6 +85,7 @@ void read_options(mapgen_options& state, int argc, char** argv) {
 
 int run_mapgen(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
   answer_help_request(argc, argv, "mapgen");
@@ -92,6 +93,12 @@ int run_mapgen(int argc, char** argv) {
   read_options(options, argc, argv);
   if (!options.input_name) error_exit("Naam input-file ontbreekt");
   if (!options.base_name) options.base_name = "koh_out";
+  // The log's lock tells a run that writes the same files, before either has emptied the log;
+  // the system releases it when the run ends, however it ends.
+  std::string log_name = std::string(options.base_name) + ".log";
+  if (!lock_output_file(log_name.c_str())) {
+    error_exit("Base name \"%s\" is in use by another run", options.base_name);
+  }
   vector_table table;
   table.layout = table_layout::contiguous;
   load_vector_file(table, options.input_name,
@@ -104,10 +111,19 @@ int run_mapgen(int argc, char** argv) {
   settings.input_name = options.input_name;
   training_run run;
   start_training(run, table, settings);
-  std::string log_name = std::string(options.base_name) + ".log";
   FILE* log = create_output_file(log_name.c_str());
-  trained_map map = run_training(run, training_lines{log, options.verbose});
-  write_map_set(format_files(map, options.input_name, program_name), options.base_name, false);
+  // The five files' temporary files are made before the output stage, so that one that cannot
+  // be made is reported before the stage's work; they are written when all is known.
+  struct set_opening {
+    file_set set;
+    const char* base;
+  } files{{}, options.base_name};
+  auto open_files = [](void* context) {
+    set_opening& f = *static_cast<set_opening*>(context);
+    open_map_set(f.set, f.base, false);
+  };
+  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
+  write_map_set(files.set, format_files(map, options.input_name, program_name));
   close_output_file(log);
   close_standard_output();
   return map.status;

@@ -175,7 +175,9 @@ TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   EXPECT_EQ(r.result.err, "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden\n\n");
   EXPECT_EQ(r.file(".map"), "earlier map\n");
   EXPECT_EQ(r.file(".dif"), "earlier differences\n");
-  EXPECT_NE(r.file(".log").find("Badness: 0.000000\nWorst:   0.000000 ("), std::string::npos);
+  // The files' temporary files are made before the output stage: its lines never come.
+  EXPECT_NE(r.file(".log").find("epoch: 1\t"), std::string::npos);
+  EXPECT_EQ(r.file(".log").find("Badness"), std::string::npos);
   EXPECT_EQ(names_in(r.dir),
             (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map", "out.spn"}));
   std::filesystem::remove_all(r.dir);

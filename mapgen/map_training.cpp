@@ -85,6 +85,7 @@ trained_map run_training(training_run& run, const training_lines& lines) {
   report_line(result, lines, header.c_str());
   run_epochs(run, result, lines);
   screen_text(lines, "\a\n");
+  if (lines.output_start) lines.output_start(lines.output_context);
   run_output_stage(run, result, lines);
   return result;
 }

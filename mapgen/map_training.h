@@ -50,6 +50,9 @@ struct training_settings {
 struct training_lines {
   FILE* log = nullptr;  // a file of output_file.h, or none
   bool screen = false;  // mapgen without -q: the lines on the standard output too
+  // Called when the epochs are done, before the output stage: the program opens its files.
+  void (*output_start)(void* context) = nullptr;
+  void* output_context = nullptr;
 };
 
 struct training_run {

@@ -38,16 +38,25 @@ mapgen_files format_files(const trained_map& map, const char* title, const char*
   return files;
 }
 
-void write_map_set(const mapgen_files& files, const char* base, bool with_log) {
-  std::string b = base;
-  const file_bytes set[] = {
-      {b + ".map", &files.map}, {b + ".dif", &files.dif}, {b + ".ps", &files.ps},
-      {b + ".spn", &files.spn}, {b + ".top", &files.top}, {b + ".log", &files.log},
-  };
-  write_complete_files(set, with_log ? 6 : 5);
+void open_map_set(file_set& set, const char* base, bool with_log) {
+  std::vector<std::string> names;
+  for (const char* extension : {".map", ".dif", ".ps", ".spn", ".top", ".log"}) {
+    if (with_log || std::string(extension) != ".log")
+      names.push_back(base + std::string(extension));
+  }
+  open_file_set(set, names);
+}
+
+void write_map_set(file_set& set, const mapgen_files& files) {
+  std::vector<const std::string*> bytes = {&files.map, &files.dif, &files.ps, &files.spn,
+                                           &files.top};
+  if (set.names.size() > bytes.size()) bytes.push_back(&files.log);
+  write_file_set(set, bytes);
 }
 
 void save_mapgen_files(const mapgen_files& files, const char* base) {
   program_name_scope name("mapgen", "");
-  write_map_set(files, base, true);
+  file_set set;
+  open_map_set(set, base, true);
+  write_map_set(set, files);
 }

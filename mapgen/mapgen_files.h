@@ -3,14 +3,17 @@
 //                       files, each as the bytes that mapgen writes
 //   format_files        the files of a trained map; the title is the input file name that the
 //                       PostScript map carries, program the name in its Creator line
-//   write_map_set       the five files after the log, base + ".map", ".dif", ".ps", ".spn" and
-//                       ".top", and the log too when asked, complete or absent and together
-//                       (write_complete_files): a failure replaces none of them
+//   open_map_set        the temporary files (output_file.h's file_set) of the five files after
+//                       the log, base + ".map", ".dif", ".ps", ".spn" and ".top", and of the log
+//                       too when asked: the program opens them before its output stage
+//   write_map_set       the files into the set, complete or absent and together: a failure
+//                       replaces none of them
 //   save_mapgen_files   all six as one set, as mapgen -o base leaves them
 #pragma once
 
 #include <string>
 
+#include "common/output_file.h"
 #include "mapgen/map_training.h"
 
 struct mapgen_files {
@@ -18,5 +21,6 @@ struct mapgen_files {
 };
 
 mapgen_files format_files(const trained_map& map, const char* title, const char* program);
-void write_map_set(const mapgen_files& files, const char* base, bool with_log);
+void open_map_set(file_set& set, const char* base, bool with_log);
+void write_map_set(file_set& set, const mapgen_files& files);
 void save_mapgen_files(const mapgen_files& files, const char* base);

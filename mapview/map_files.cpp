@@ -31,7 +31,6 @@ map_sources map_sources_of(const char* base) {
 }
 
 static FILE* stream_of(const map_source& source) {
-  if (!source.bytes) return fopen(source.name.c_str(), "r");
   // Read only: the stream never writes to the bytes.
   FILE* stream = fmemopen(const_cast<char*>(source.bytes->data()), source.bytes->size(), "r");
   if (!stream) out_of_memory();
@@ -47,8 +46,7 @@ void open_map_source(line_reader& reader, const map_source& source) {
 }
 
 bool open_map_source_if_there(line_reader& reader, const map_source& source) {
-  FILE* stream = stream_of(source);
-  if (!stream) return false;
-  attach_data_stream(reader, stream, source.name.c_str());
+  if (!source.bytes) return open_optional_file(reader, source.name.c_str());
+  attach_data_stream(reader, stream_of(source), source.name.c_str());
   return true;
 }

@@ -8,7 +8,8 @@
 //                    given (then no file is read)
 //   map_sources_of   the program's sources: the files that map_file_name finds for a base
 //   open_map_source  the source in a reader: its bytes, or the file with the not-found report
-//   open_map_source_if_there  the same, false for a file that cannot be opened
+//   open_map_source_if_there  the same, false for a file that cannot be opened (a folder is
+//                    still reported)
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "vecview/vecview.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,7 +52,7 @@ void add_row(vector_rows& rows, const float* values, unsigned long length,
   }
   if (rows.text_mode) {
     rows.text += "| ";
-    rows.text += label.c_str();
+    rows.text += rows.escaped ? escape_report_text(label.c_str()) : label.c_str();
     rows.text += '\n';
   } else {
     draw_label(rows.x, rows.y, rows.layout, label);
@@ -92,6 +94,9 @@ int run_vecview(int argc, char** argv) {
   rows.text_mode = options.text_mode;
   if (options.text_mode) {
     rows.unicode = terminal_shades();
+    // On a terminal the control characters of a label (an escape sequence among them) would
+    // act on it; a file or a pipe gets the label's bytes as they are.
+    rows.escaped = isatty(STDOUT_FILENO);
   } else {
     rows.layout = open_vecview_screen(measure, options.file_name);
   }

@@ -32,6 +32,7 @@ struct vector_rows {
   const value_scale* scale = nullptr;
   bool text_mode = false;
   bool unicode = false;  // text mode: the shades as Unicode block characters
+  bool escaped = false;  // text mode: the labels' control characters as escapes (a terminal)
   std::string text;      // text mode: the lines so far
   grid_layout layout;    // the screen: where the next row starts
   int x = 0, y = 0;

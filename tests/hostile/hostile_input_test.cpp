@@ -1,9 +1,13 @@
 // Every program against hostile input and failing outputs, one row a case: what the folder
 // holds before the run, the command line, and what must come of it: the exit status, the first
 // line of the error report ("" for none; a row that gives more lines compares as many) and every
-// name left in the folder. A row that ends well and writes PostScript has its page rendered too.
+// name left in the folder. A row that ends well and writes PostScript has its page rendered too;
+// a row may be run as an ordinary user (where the tests run as root) and name the files that
+// must be left as they were, contents and mode.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/memory_limit.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_program.h"
 
 using namespace std::string_literals;
@@ -25,10 +30,14 @@ struct entry {
   std::string name;
   kind type;
   std::string text;  // a file's contents, a link's target
+  mode_t mode = 0;   // a file's permissions, 0 for those a new file gets
 };
 
 entry file(const std::string& name, const std::string& text) {
   return {name, kind::file, text};
+}
+entry protected_file(const std::string& name, const std::string& text) {
+  return {name, kind::file, text, 0444};
 }
 entry folder(const std::string& name) {
   return {name, kind::folder, ""};
@@ -51,6 +60,8 @@ struct hostile_case {
   std::vector<std::string> env{};  // changes of the environment, as run_program takes them
   long memory_limit = 0;           // kilobytes of address space, 0 for none
   std::string page = "";           // a PostScript file to render ("stdout" for the standard output)
+  bool ordinary_user = false;      // run as an ordinary user where the tests run as root
+  std::set<std::string> kept{};    // files of before that must be left as they were
 
   hostile_case through(const std::string& redirections) const {
     hostile_case c = *this;
@@ -70,6 +81,16 @@ struct hostile_case {
   hostile_case rendering(const std::string& name) const {
     hostile_case c = *this;
     c.page = name;
+    return c;
+  }
+  hostile_case as_ordinary_user() const {
+    hostile_case c = *this;
+    c.ordinary_user = true;
+    return c;
+  }
+  hostile_case keeping(std::set<std::string> names) const {
+    hostile_case c = *this;
+    c.kept = std::move(names);
     return c;
   }
 };
@@ -109,6 +130,7 @@ void make_entries(const std::string& dir, const std::vector<entry>& entries) {
   for (const entry& e : entries) {
     std::string path = dir + "/" + e.name;
     if (e.type == kind::file) write_file(path, e.text);
+    if (e.mode) std::filesystem::permissions(path, std::filesystem::perms(e.mode));
     if (e.type == kind::folder) std::filesystem::create_directory(path);
     if (e.type == kind::link) std::filesystem::create_symlink(e.text, path);
   }
@@ -127,27 +149,56 @@ std::string report_lines(const std::string& err, const std::string& expected) {
   return err.substr(start, end == std::string::npos ? end : err.find('\n', end) - start);
 }
 
+// Files of before that must be left as they were, contents and mode.
+void expect_kept(const std::string& dir, const hostile_case& c) {
+  for (const entry& e : c.before) {
+    if (!c.kept.count(e.name)) continue;
+    struct stat status {};
+    stat((dir + "/" + e.name).c_str(), &status);
+    EXPECT_EQ(read_file(dir + "/" + e.name), e.text) << e.name;
+    if (e.mode) {
+      EXPECT_EQ(status.st_mode & 07777, e.mode) << e.name;
+    }
+  }
+}
+
 void check(const hostile_case& c) {
   SCOPED_TRACE(c.what);
   if (c.memory_limit && !memory_limits_work()) return;
+  bool ordinary = c.ordinary_user;
+  if (ordinary && !ordinary_user_works()) {
+    GTEST_LOG_(INFO) << "skipped, the system refuses the change to user 65534: " << c.what;
+    return;
+  }
   std::string dir = make_temp_dir();
   make_entries(dir, c.before);
-  std::string command = c.memory_limit ? "ulimit -v " + std::to_string(c.memory_limit) + "; " : "";
-  command += "exec " + quoted(path_of(c.run));
-  for (const std::string& arg : c.args) command += " " + quoted(arg);
-  command += " " + c.redirect;
   program_call call;
-  call.args = {"-c", command};
   call.directory = dir;
   // The screen programs draw in memory and write their picture to pic.png.
   call.env = {"BGI_PNG=pic.png", "-BGI_SVG", "-BGI_ADAPTER", "MAPGEN_SEED=5"};
   call.env.insert(call.env.end(), c.env.begin(), c.env.end());
   call.timeout_seconds = 60;
-  program_result result = run_program("/bin/sh", call);
+  std::string program = "/bin/sh";
+  if (ordinary) {
+    // Run directly, as the user may not enter the folders above the program or the test folder.
+    give_to_ordinary_user(dir);
+    call.ordinary_user = true;
+    call.args = c.args;
+    program = path_of(c.run);
+  } else {
+    std::string command =
+        c.memory_limit ? "ulimit -v " + std::to_string(c.memory_limit) + "; " : "";
+    command += "exec " + quoted(path_of(c.run));
+    for (const std::string& arg : c.args) command += " " + quoted(arg);
+    command += " " + c.redirect;
+    call.args = {"-c", command};
+  }
+  program_result result = run_program(program, call);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, c.status) << result.err;
   EXPECT_EQ(report_lines(result.err, c.report), c.report) << result.err;
   EXPECT_EQ(names_in(dir), c.after);
+  expect_kept(dir, c);
   if (c.page == "stdout") {
     write_file(dir + "/page.ps", result.out);
     EXPECT_EQ(render_postscript(dir + "/page.ps"), "");
@@ -182,6 +233,25 @@ const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3
 const std::string svg_empty =
     "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the picture to that file)";
 const std::string unwritable = "Graphics I/O error: the picture cannot be written to ";
+const std::string folder_reason = ": Is a directory";
+const std::string denied = ": Permission denied";
+
+// The number of a process that has ended, for the temporary files that a killed run leaves.
+std::string ended_process() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+// A temporary file beside name of an ended run, as one killed while writing leaves it.
+entry leftover_of(const std::string& name) {
+  static const std::string dead = ended_process();
+  return file("." + name + ".tmp" + dead + "-0", "half");
+}
+
+// A base name of 251 bytes: its files' names have 255, the most a file name may have.
+const std::string longest_base = std::string(251, 'b');
 
 }  // namespace
 
@@ -200,7 +270,7 @@ TEST(HostileInput, Mapgen) {
   const std::string e = "Error mapgen: ";
   const hostile_case cases[] = {
       row("a folder as input", m, {folder("in.vec")}, mapgen_args, 1,
-          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+          e + "Bestand \"in.vec\" niet gevonden" + folder_reason, {"in.vec"}),
       row("an empty file", m, {file("in.vec", "")}, mapgen_args, 1,
           e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
       row("comments only", m, {file("in.vec", "# a\n\n  # b\n")}, mapgen_args, 1,
@@ -263,6 +333,36 @@ TEST(HostileInput, Mapgen) {
           e + "Distances between the vectors of \"in.vec\" overflow a 32-bit float",
           {"in.vec", "out.log", "out.ps"})
           .rendering("out.ps"),
+      row("a write-protected map file, left as it is", m,
+          {file("in.vec", good), protected_file("out.map", "earlier map\n")}, mapgen_args, 1,
+          e + "Bestand \"out.map\" kan niet geopend worden", {"in.vec", "out.log", "out.map"})
+          .as_ordinary_user()
+          .keeping({"out.map"}),
+      row("a write-protected positions file, left as it is with none of the others written", m,
+          {file("in.vec", good), protected_file("out.top", "earlier places\n")}, mapgen_args, 1,
+          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"})
+          .as_ordinary_user()
+          .keeping({"out.top"}),
+      row("a write-protected log, left as it is", m,
+          {file("in.vec", good), protected_file("out.log", "earlier log\n")}, mapgen_args, 1,
+          e + "Bestand \"out.log\" kan niet geopend worden", {"in.vec", "out.log"})
+          .as_ordinary_user()
+          .keeping({"out.log"}),
+      row("an earlier run's files that the user may write are replaced", m,
+          {file("in.vec", good), file("out.map", "earlier\n"), file("out.ps", "earlier\n"),
+           file("out.log", "earlier\n")},
+          mapgen_args, 0, "", mapgen_files)
+          .as_ordinary_user()
+          .rendering("out.ps"),
+      row("temporary files that killed runs left", m,
+          {file("in.vec", good), leftover_of("out.map"), leftover_of("out.dif"),
+           leftover_of("out.ps"), leftover_of("out.spn"), leftover_of("out.top")},
+          mapgen_args, 0, "", mapgen_files),
+      row("file names of 255 bytes", m, {file("in.vec", good)},
+          {"-q", "-i", "in.vec", "-o", longest_base}, 0, "",
+          {"in.vec", longest_base + ".log", longest_base + ".map", longest_base + ".dif",
+           longest_base + ".spn", longest_base + ".top", longest_base + ".ps"})
+          .rendering(longest_base + ".ps"),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -276,7 +376,13 @@ TEST(HostileInput, Mapview) {
   const hostile_case cases[] = {
       row("no files at all", v, {}, base, 1, e + "Bestand \"m.DIF\" niet gevonden", {}),
       row("a folder as the difference file", v, {folder("m.DIF")}, base, 1,
-          e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
+          e + "Bestand \"m.DIF\" niet gevonden" + folder_reason, {"m.DIF"}),
+      row("a folder as the spanning-tree file", v,
+          {file("m.DIF", dif), folder("m.SPN"), file("m.TOP", top)}, base, 1,
+          e + "Bestand \"m.SPN\" niet gevonden" + folder_reason, map_files),
+      row("a folder as the positions file", v,
+          {file("m.DIF", dif), file("m.SPN", spn), folder("m.TOP")}, base, 1,
+          e + "Bestand \"m.TOP\" niet gevonden" + folder_reason, map_files),
       row("an empty difference file", v, {file("m.DIF", "")}, base, 1,
           e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
       row("a truncated difference file", v, {file("m.DIF", dif.substr(0, dif.size() - 4))}, base, 1,
@@ -321,6 +427,14 @@ TEST(HostileInput, Mapview) {
       row("the picture on a full device", v,
           {file("m.DIF", dif), file("m.TOP", top), link_to("pic.png", "/dev/full")}, {"m"}, 1,
           e + unwritable + "pic.png" + full, {"m.DIF", "m.TOP", "pic.png"}),
+      row("a write-protected picture, left as it is", v,
+          {file("m.DIF", dif), file("m.TOP", top), protected_file("pic.png", "earlier")}, base, 1,
+          e + unwritable + "pic.png" + denied, {"m.DIF", "m.TOP", "pic.png"})
+          .as_ordinary_user()
+          .keeping({"pic.png"}),
+      row("a picture name of 255 bytes", v, {file("m.DIF", dif), file("m.TOP", top)}, base, 0, "",
+          {"m.DIF", "m.TOP", std::string(251, 'p') + ".png"})
+          .with_env({"BGI_PNG=" + std::string(251, 'p') + ".png"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -332,7 +446,7 @@ TEST(HostileInput, Clusterview) {
   const set pictured = {"in.vec", "pic.png"};
   const hostile_case cases[] = {
       row("a folder as input", k, {folder("in.vec")}, in, 1,
-          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+          e + "Bestand \"in.vec\" niet gevonden" + folder_reason, {"in.vec"}),
       row("an empty file", k, {file("in.vec", "")}, in, 1,
           e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
       row("comments only", k, {file("in.vec", "# only\n")}, in, 1,
@@ -373,6 +487,16 @@ TEST(HostileInput, Clusterview) {
       row("the picture on a full device", k,
           {file("in.vec", good), link_to("pic.png", "/dev/full")}, in, 1,
           e + unwritable + "pic.png" + full, pictured),
+      row("a write-protected SVG beside the PNG, left as it is", k,
+          {file("in.vec", good), protected_file("pic.svg", "earlier")}, in, 1,
+          e + unwritable + "pic.svg" + denied, {"in.vec", "pic.png", "pic.svg"})
+          .with_env({"BGI_SVG=pic.svg"})
+          .as_ordinary_user()
+          .keeping({"pic.svg"}),
+      row("temporary files that killed runs left beside the pictures", k,
+          {file("in.vec", good), leftover_of("pic.png"), leftover_of("pic.svg")}, in, 0, "",
+          {"in.vec", "pic.png", "pic.svg"})
+          .with_env({"BGI_SVG=pic.svg"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -384,7 +508,7 @@ TEST(HostileInput, Vecview) {
   const std::vector<std::string> screen = {"-i", "in.vec"};
   const hostile_case cases[] = {
       row("a folder as input", v, {folder("in.vec")}, text, 1,
-          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+          e + "Bestand in.vec niet gevonden" + folder_reason, {"in.vec"}),
       row("an empty file", v, {file("in.vec", "")}, text, 1,
           e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
       row("comments only", v, {file("in.vec", "# only\n")}, text, 1,
@@ -439,6 +563,11 @@ TEST(HostileInput, Vecview) {
       row("the picture on a full device", v,
           {file("in.vec", good), link_to("pic.png", "/dev/full")}, screen, 1,
           e + unwritable + "pic.png" + full, {"in.vec", "pic.png"}),
+      row("a write-protected picture, left as it is", v,
+          {file("in.vec", good), protected_file("pic.png", "earlier")}, screen, 1,
+          e + unwritable + "pic.png" + denied, {"in.vec", "pic.png"})
+          .as_ordinary_user()
+          .keeping({"pic.png"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -448,8 +577,8 @@ TEST(HostileInput, Vecps) {
   const std::string e = "Error vecps: ";
   const std::vector<std::string> in = {"-i", "in.vec"};
   const hostile_case cases[] = {
-      row("a folder as input", p, {folder("in.vec")}, in, 1, e + "Illegal vectorsize ()",
-          {"in.vec"}),
+      row("a folder as input", p, {folder("in.vec")}, in, 1,
+          e + "File \"in.vec\" not found" + folder_reason, {"in.vec"}),
       row("an empty file", p, {file("in.vec", "")}, in, 1, e + "Illegal vectorsize ()", {"in.vec"}),
       row("comments only", p, {file("in.vec", "# only\n")}, in, 1, e + "Illegal vectorsize ()",
           {"in.vec"}),
@@ -548,6 +677,11 @@ TEST(HostileInput, Csv2vec) {
       row("the vector file through a link to a full device", t,
           {file("in.csv", fruit), link_to("out.vec", "/dev/full")}, to_file, 1,
           e + "Write error on \"out.vec\"" + full, converted),
+      row("a write-protected vector file, left as it is", t,
+          {file("in.csv", fruit), protected_file("out.vec", good)}, to_file, 1,
+          e + "File \"out.vec\" cannot be written" + denied, converted)
+          .as_ordinary_user()
+          .keeping({"out.vec"}),
       row("an earlier vector file stays whole when the run fails", t,
           {file("in.csv", "n,w\na,x\n"), file("out.vec", good)},
           {"-H", "-i", "in.csv", "-c", "w", "-o", "out.vec"}, 1,

@@ -1,0 +1,13 @@
+// Files that must not outlive the writing of them: a file noted here is removed when the process
+// ends before the file is kept, through exit or through SIGINT, SIGTERM, SIGHUP or SIGPIPE; the
+// process then ends as the signal would have ended it, so that its caller sees the signal. A
+// signal that the process ignores, or that has a handler of its own, is left as it is. A child
+// made by fork leaves its parent's files alone. Any thread may note and keep files.
+//   note_temporary_file  path goes with the process's end from now on; -1 when there is no
+//                        room for the note (the reason in errno)
+//   keep_temporary_file  the noted file stays, or was renamed or removed by the caller: its
+//                        note, the result of note_temporary_file, is given up
+#pragma once
+
+int note_temporary_file(const char* path);
+void keep_temporary_file(int note);
