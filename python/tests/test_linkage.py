@@ -42,8 +42,11 @@ def clusterview_labels(tmp_path, values, labels):
     write_vector_file(path, values, labels)
     run("clusterview", [path], tmp_path, {"BGI_SVG": str(tmp_path / "tree.svg")})
     svg = (tmp_path / "tree.svg").read_text()
-    texts = re.findall(r"<text [^>]*\by=\"(\d+)\"[^>]*>([^<]*)</text>", svg)
-    return [label for _, label in sorted(texts, key=lambda t: int(t[0]))]
+    rows = []
+    for attributes, label in re.findall(r"<text ([^>]*)>([^<]*)</text>", svg):
+        y = re.search(r'\by="([-0-9.]+)"', attributes)
+        rows.append((float(y.group(1)) if y else 0.0, label))
+    return [label for _, label in sorted(rows)]
 
 
 # (seed, vectors, values each): small integers, so that distances tie again and again
