@@ -16,8 +16,8 @@ SOURCE = Path(__file__).resolve().parent
 
 def version():
     """The release, as CMakeLists.txt names it."""
-    found = re.search(r"project\(vector-tools VERSION ([0-9.]+)", (SOURCE / "CMakeLists.txt").read_text())
-    return found.group(1)
+    text = (SOURCE / "CMakeLists.txt").read_text()
+    return re.search(r"project\(vector-tools VERSION ([0-9.]+)", text).group(1)
 
 
 class cmake_build(build_ext):

@@ -32,9 +32,11 @@ TRAININGS = [
     ("animals", lambda tmp: example("animals"), dict(seed=1)),
     ("iris, -m 6 -s 3", lambda tmp: example("iris"), dict(epochs=30, size=6, start=3, seed=4)),
     ("digits, 3 epochs", lambda tmp: example("digits"), dict(epochs=3, seed=2)),
-    ("random, 1 value", lambda tmp: random_file(tmp, 11, 40, 1), dict(epochs=20, start=None, seed=7)),
+    ("random, 1 value", lambda tmp: random_file(tmp, 11, 40, 1),
+     dict(epochs=20, start=None, seed=7)),
     ("random, seed -5", lambda tmp: random_file(tmp, 12, 150, 5), dict(epochs=15, seed=-5)),
-    ("random, -s 1 -m 1", lambda tmp: random_file(tmp, 13, 9, 3), dict(epochs=4, size=1, start=1, seed=3)),
+    ("random, -s 1 -m 1", lambda tmp: random_file(tmp, 13, 9, 3),
+     dict(epochs=4, size=1, start=1, seed=3)),
 ]
 
 
@@ -75,7 +77,8 @@ def test_the_results_are_those_of_the_files(tmp_path):
     assert numbers[:2] == [str(size), str(length)]
     assert numbers[2:] == ["%f" % v for v in trained.codebook.ravel()]
     cells = (tmp_path / "m.map").read_text().split("# X: ")[1:]
-    for block, (x, y) in zip(cells, [(x, y) for x in range(1, size + 1) for y in range(1, size + 1)]):
+    order = [(x, y) for x in range(1, size + 1) for y in range(1, size + 1)]
+    for block, (x, y) in zip(cells, order):
         assert block.startswith("%d  Y: %d\n" % (x, y))
 
     top = data_lines(tmp_path / "m.top")[1:]
@@ -96,7 +99,8 @@ def test_the_results_are_those_of_the_files(tmp_path):
         assert (x2, y2) == ((x1, y1 + 1) if direction else (x1 + 1, y1))
         assert "%f" % differences[x1 - 1, y1 - 1, direction] == value
     assert np.count_nonzero(~np.isnan(differences)) == len(lines) == 2 * size * (size - 1)
-    assert np.isnan(differences[size - 1, :, 0]).all() and np.isnan(differences[:, size - 1, 1]).all()
+    assert np.isnan(differences[size - 1, :, 0]).all()
+    assert np.isnan(differences[:, size - 1, 1]).all()
 
     links = trained.spanning_tree
     spn = data_lines(tmp_path / "m.spn")

@@ -8,7 +8,8 @@
 #   check_module PREFIX FOLDER  when the environment variable PYTHON names the interpreter of a
 #                               build with the Python module: the package in PREFIX/FOLDER, imported
 #                               from there, trains on the installed animals example and saves the
-#                               files of the installed mapgen, byte for byte
+#                               files of the installed mapgen, byte for byte. PYTHON_PRELOAD: the
+#                               libraries that the interpreter loads first (a sanitizer build's)
 #   python_version              PYTHON's version, as 3.11
 set -euo pipefail
 read -r -a programs <<<"${PROGRAMS:?the programs to check, separated by blanks}"
@@ -121,11 +122,15 @@ check_module() {
   local examples=$1/share/doc/vector-tools/examples
   [ -n "${PYTHON:-}" ] || return 0
   for file in __init__.py __init__.pyi py.typed; do
-    [ -f "$prefix/$folder/vector_tools/$file" ] || fail "$prefix/$folder/vector_tools/$file is not installed"
+    [ -f "$prefix/$folder/vector_tools/$file" ] ||
+      fail "$prefix/$folder/vector_tools/$file is not installed"
   done
   mkdir -p "$work"
-  PYTHONPATH=$prefix/$folder "$PYTHON" - "$prefix/$folder" "$examples/animals.vec" "$work/module" \
-    <<'PYTHON' || fail "the module installed in $prefix/$folder"
+  local preload=()
+  [ -z "${PYTHON_PRELOAD:-}" ] ||
+    preload=(env LD_PRELOAD="$PYTHON_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+  PYTHONPATH=$prefix/$folder "${preload[@]}" "$PYTHON" - "$prefix/$folder" "$examples/animals.vec" \
+    "$work/module" <<'PYTHON' || fail "the module installed in $prefix/$folder"
 import sys
 import vector_tools
 assert vector_tools.__file__.startswith(sys.argv[1]), vector_tools.__file__

@@ -22,8 +22,9 @@ block=$(awk '/^## Python$/ { found = 1; next }
 clone=$scratch/clone
 mkdir -p "$clone"
 cp -r "$source_dir/examples" "$clone/"
-(cd "$clone" && PYTHONPATH=$build/python MPLBACKEND=Agg MPLCONFIGDIR=$scratch/matplotlib "$python" -c "$block" >"$scratch/out" \
-  2>"$scratch/err") || fail "the Python example of README.md failed: $(cat "$scratch/err")"
+(cd "$clone" && PYTHONPATH=$build/python MPLBACKEND=Agg MPLCONFIGDIR=$scratch/matplotlib \
+  "$python" -c "$block" >"$scratch/out" 2>"$scratch/err") ||
+  fail "the Python example of README.md failed: $(cat "$scratch/err")"
 # Each print whose line ends in a comment prints that comment's text.
 expected=$(grep -E '^print\(.*\)  +# ' <<<"$block" | sed -E 's/^.*\)  +# //')
 [ "$(head -n "$(wc -l <<<"$expected")" "$scratch/out")" = "$expected" ] ||
