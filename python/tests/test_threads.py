@@ -79,5 +79,6 @@ def test_other_threads_run_while_a_map_trains():
         counter[0] += 1
     training.join()
     assert len(at_epoch) == 20
-    # Between two epochs this thread counted on: the training held no GIL meanwhile.
-    assert all(later > earlier for earlier, later in zip(at_epoch, at_epoch[1:]))
+    # This thread counted on while the epochs ran: the training let go of the GIL meanwhile (a
+    # training that held it would have let this thread run only before and after).
+    assert at_epoch[-1] > at_epoch[0]

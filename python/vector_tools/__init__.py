@@ -1,7 +1,4 @@
-"""The vector tools' computations, called from Python: the same code and the same bytes as the
-programs mapgen, mapview, clusterview, vecview and vecps. See help(vector_tools._core) for the
-overview and help() of each function."""
-
+from vector_tools._core import __doc__  # the overview of the calls
 from vector_tools._core import (
     TrainedMap,
     VectorTable,

@@ -19,7 +19,9 @@ mkdir "$scratch/source"
 tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./.git -cf - . |
   tar -C "$scratch/source" -xf -
 "$python" -m venv --system-site-packages "$scratch/venv"
-(cd "$scratch" && "$scratch/venv/bin/pip" install --no-build-isolation --no-index ./source \
+# Two compilers at a time, whatever the machine, so that the other tests running meanwhile keep
+# their share of it.
+(cd "$scratch" && CMAKE_BUILD_PARALLEL_LEVEL=2 "$scratch/venv/bin/pip" install --no-build-isolation --no-index ./source \
   >"$scratch/pip.log" 2>&1) || fail "pip install: $(tail -n 20 "$scratch/pip.log")"
 
 examples=$source_dir/examples
