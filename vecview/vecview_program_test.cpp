@@ -442,8 +442,7 @@ TEST_F(VecviewTest, SecondReadingOfAPipeIsReported) {
   call.argv0 = "sh";
   program_result result = run_program("/bin/sh", call);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            report("file \"/dev/stdin\"\nCannot be read twice (it cannot be rewound)"));
+  EXPECT_EQ(result.err, report("file \"/dev/stdin\"\nCannot be read twice (it cannot be rewound)"));
   EXPECT_EQ(result.out, "");
 }
 
