@@ -25,6 +25,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "charts them on a PostScript page; csv2vec turns a table in CSV into a"
   "vector file. Screen pictures open in a window or are written to PNG or SVG"
   "files.")
+if(PYTHON_MODULE)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n"
+         "The Python module vector_tools runs the same computations on numpy arrays,\n"
+         "with the programs' results byte for byte.")
+endif()
 # The package's own revision of the release, from the newest entry of the changelog (the package
 # test checks that the entry is the release's).
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog newest_entry LIMIT_COUNT 1)
@@ -35,8 +40,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_1})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time libraries the programs link, as the packages that hold them on this system.
+# The run-time libraries the programs link, as the packages that hold them on this system, and
+# with the Python module its Python and numpy.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(PYTHON_MODULE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${python_package_depends}")
+endif()
 set(CPACK_STRIP_FILES ON)
 
 # The copyright file in Debian's machine-readable format, its licence text taken from LICENSE.
@@ -76,6 +85,7 @@ set(CPACK_SOURCE_IGNORE_FILES
   "/\\.(vscode|idea|cache)(/|$)"
   "/compile_commands\\.json$"
   "/__pycache__(/|$)"
+  "\\.egg-info(/|$)"
   "\\.py[co]$"
   "\\.(orig|rej)$"
   "/\\.DS_Store$")

@@ -70,13 +70,13 @@ std::string escape_report_text(const char* text) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
-// Appends a width or precision to spec: its digits, or for '*' the next argument.
-static const char* take_number(const char* p, std::string& spec, va_list* arguments) {
+// Appends a width or precision to directive: its digits, or for '*' the next argument.
+static const char* take_number(const char* p, std::string& directive, va_list* arguments) {
   if (*p == '*') {
-    spec += std::to_string(va_arg(*arguments, int));
+    directive += std::to_string(va_arg(*arguments, int));
     return p + 1;
   }
-  while (*p >= '0' && *p <= '9') spec += *p++;
+  while (*p >= '0' && *p <= '9') directive += *p++;
   return p;
 }
 
@@ -91,13 +91,13 @@ static void append_printed(std::string& out, const char* f, T value) {
   out.resize(start + static_cast<size_t>(length));
 }
 
-// One conversion of a message: spec is its whole text, from the '%' to the letter.
-static void write_conversion(std::string& out, const std::string& spec, va_list* arguments) {
-  const char* f = spec.c_str();
-  char letter = spec.back();
-  bool l = spec.find('l') != std::string::npos, ll = spec.find("ll") != std::string::npos;
-  bool j = spec.find('j') != std::string::npos, z = spec.find('z') != std::string::npos;
-  bool t = spec.find('t') != std::string::npos, big = spec.find('L') != std::string::npos;
+// One conversion of a message: directive is its whole text, from the '%' to the letter.
+static void write_conversion(std::string& out, const std::string& directive, va_list* arguments) {
+  const char* f = directive.c_str();
+  char letter = directive.back();
+  bool l = directive.find('l') != std::string::npos, ll = directive.find("ll") != std::string::npos;
+  bool j = directive.find('j') != std::string::npos, z = directive.find('z') != std::string::npos;
+  bool t = directive.find('t') != std::string::npos, big = directive.find('L') != std::string::npos;
   switch (letter) {
     case 'd':
     case 'i':
@@ -156,20 +156,20 @@ static void write_message(std::string& out, const char* format, va_list* argumen
       ++p;
       continue;
     }
-    std::string spec = "%";
-    for (++p; *p && strchr("-+ #0", *p); ++p) spec += *p;
-    p = take_number(p, spec, arguments);
+    std::string directive = "%";
+    for (++p; *p && strchr("-+ #0", *p); ++p) directive += *p;
+    p = take_number(p, directive, arguments);
     if (*p == '.') {
-      spec += *p++;
-      size_t dot = spec.size();
-      p = take_number(p, spec, arguments);
+      directive += *p++;
+      size_t dot = directive.size();
+      p = take_number(p, directive, arguments);
       // A negative precision from '*' counts as none.
-      if (spec.size() > dot && spec[dot] == '-') spec.resize(dot - 1);
+      if (directive.size() > dot && directive[dot] == '-') directive.resize(dot - 1);
     }
-    for (; *p && strchr("hlLqjzt", *p); ++p) spec += *p;
+    for (; *p && strchr("hlLqjzt", *p); ++p) directive += *p;
     if (!*p) break;
-    spec += *p;
-    write_conversion(out, spec, arguments);
+    directive += *p;
+    write_conversion(out, directive, arguments);
   }
 }
 

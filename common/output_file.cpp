@@ -196,7 +196,7 @@ void open_file_set(file_set& set, const std::vector<std::string>& names) {
   }
 }
 
-void write_file_set(file_set& set, const std::vector<const std::string*>& bytes) {
+void close_file_set(file_set& set, const std::vector<const std::string*>& bytes) {
   for (size_t i = 0; i < set.files.size(); ++i) {
     FILE* file = set.files[i].file;
     const std::string& text = *bytes[i];
@@ -204,14 +204,27 @@ void write_file_set(file_set& set, const std::vector<const std::string*>& bytes)
       write_error(("\"" + set.names[i] + "\"").c_str(), errno);
     }
   }
-  for (; set.renamed < set.files.size(); ++set.renamed) {
-    if (!commit_replacement(&set.files[set.renamed])) {
-      int reason = errno;
-      // commit_replacement removed its temporary file already.
-      const std::string& name = set.names[set.renamed++];
-      write_error(("\"" + name + "\"").c_str(), reason);
+  // Every close is checked before the first rename: a failure that a file system reports only
+  // at the close (a disk found full late) replaces none of the files either.
+  for (size_t i = 0; i < set.files.size(); ++i) {
+    if (!finish_replacement(&set.files[i])) {
+      write_error(("\"" + set.names[i] + "\"").c_str(), errno);
     }
   }
+}
+
+void place_file_set(file_set& set) {
+  ending_signals_held hold;
+  for (; set.renamed < set.files.size(); ++set.renamed) {
+    if (!place_replacement(&set.files[set.renamed])) {
+      write_error(("\"" + set.names[set.renamed] + "\"").c_str(), errno);
+    }
+  }
+}
+
+void write_file_set(file_set& set, const std::vector<const std::string*>& bytes) {
+  close_file_set(set, bytes);
+  place_file_set(set);
 }
 
 void write_complete_files(const file_bytes* files, size_t count) {

@@ -24,11 +24,14 @@
 //   file_set               files written complete or absent and together: open_file_set makes
 //                          each one's temporary file (replace_file.h), with the report
 //                          "Bestand \"%s\" kan niet geopend worden" for one that cannot be
-//                          made; write_file_set writes and flushes each one's bytes, and only
-//                          when the last one is, renames all into place one after the other,
-//                          with the write error of a file that fails. A set that goes before
-//                          (a report, a stop) removes the temporary files it made: none of its
-//                          files is replaced
+//                          made; write_file_set is close_file_set, then place_file_set. A
+//                          set that goes before (a report, a stop) removes the temporary files
+//                          it made: none of its files is replaced
+//   close_file_set         writes, flushes and closes each file of the set with its bytes, with
+//                          the write error of a file that fails
+//   place_file_set         renames the closed files into place one after the other; an ending
+//                          signal (temporary_files.h) that comes meanwhile waits for the last
+//                          rename
 //   write_complete_files   a set of files given as bytes, opened and written at once
 #pragma once
 
@@ -66,4 +69,6 @@ void close_output_file(FILE* stream);
 void close_standard_output();
 void open_file_set(file_set& set, const std::vector<std::string>& names);
 void write_file_set(file_set& set, const std::vector<const std::string*>& bytes);
+void close_file_set(file_set& set, const std::vector<const std::string*>& bytes);
+void place_file_set(file_set& set);
 void write_complete_files(const file_bytes* files, size_t count);

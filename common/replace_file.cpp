@@ -167,7 +167,7 @@ bool open_replacement(const char* path, replacement* r) {
 
 // A write that failed earlier leaves the stream's error flag; its reason is the errno that the
 // failed write left, unless the flush fails again and gives a fresh one.
-bool commit_replacement(replacement* r) {
+bool finish_replacement(replacement* r) {
   int earlier = errno;
   int reason = 0;
   if (fflush(r->file) != 0) {
@@ -177,18 +177,28 @@ bool commit_replacement(replacement* r) {
   }
   if (fclose(r->file) != 0 && reason == 0) reason = errno;
   r->file = nullptr;
-  if (reason == 0 && !r->temporary_path.empty() &&
-      rename(r->temporary_path.c_str(), r->final_path.c_str()) != 0) {
+  if (reason == 0) return true;
+  abandon_replacement(r);
+  errno = reason;
+  return false;
+}
+
+bool place_replacement(replacement* r) {
+  int reason = 0;
+  if (!r->temporary_path.empty() && rename(r->temporary_path.c_str(), r->final_path.c_str()) != 0) {
     reason = errno;
+    unlink(r->temporary_path.c_str());
   }
-  if (reason != 0 && !r->temporary_path.empty()) unlink(r->temporary_path.c_str());
+  r->temporary_path.clear();
   keep_temporary_file(r->note);
   r->note = -1;
-  if (reason != 0) {
-    errno = reason;
-    return false;
-  }
-  return true;
+  if (reason == 0) return true;
+  errno = reason;
+  return false;
+}
+
+bool commit_replacement(replacement* r) {
+  return finish_replacement(r) && place_replacement(r);
 }
 
 void abandon_replacement(replacement* r) {
@@ -196,6 +206,7 @@ void abandon_replacement(replacement* r) {
   if (r->file) fclose(r->file);
   r->file = nullptr;
   if (!r->temporary_path.empty()) unlink(r->temporary_path.c_str());
+  r->temporary_path.clear();
   keep_temporary_file(r->note);
   r->note = -1;
   errno = reason;

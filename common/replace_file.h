@@ -8,9 +8,13 @@
 // is open removes its temporary file then (temporary_files.h); one that was killed leaves it,
 // and the next replacement of the same name removes it.
 //   open_replacement     starts the writing of path; false when it cannot be started
-//   commit_replacement   checks the writes, flushes, closes and renames into place; false when
-//                        any of it failed, the temporary file then removed
-//   abandon_replacement  closes and removes the temporary file; the final name is untouched
+//   commit_replacement   finish_replacement, then place_replacement; false when either failed
+//   finish_replacement   checks the writes, flushes and closes; false when any of it failed,
+//                        the temporary file then removed
+//   place_replacement    renames a finished file into place; false when the rename failed, the
+//                        temporary file then removed
+//   abandon_replacement  closes and removes the temporary file; the final name is untouched.
+//                        After a failed call above, or a place_replacement, it does nothing
 #pragma once
 
 #include <cstdio>
@@ -25,4 +29,6 @@ struct replacement {
 
 bool open_replacement(const char* path, replacement* r);
 bool commit_replacement(replacement* r);
+bool finish_replacement(replacement* r);
+bool place_replacement(replacement* r);
 void abandon_replacement(replacement* r);

@@ -12,9 +12,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "common/temporary_files.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/run_program.h"
 
@@ -304,6 +307,79 @@ TEST_F(ReplaceFileTest, IgnoredSignalStaysIgnored) {
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file(path), "whole");
+}
+
+namespace {
+
+struct held_case {
+  const char* what;
+  int number;
+  const char* name;
+  bool nested;       // the signal comes in an inner scope, which ends before the outer one
+  bool on_a_thread;  // the signal goes to another thread than the one that holds
+  bool line;         // an ending line is set
+};
+
+// In a process of its own: the case's signal while the signals are held, then the steps that
+// must still be done: the "after" file written, then the end of the hold.
+void signal_while_held(const std::string& directory, const held_case& c) {
+  int log = open((directory + "/run.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  set_ending_line(c.line ? log : -1, "Failed: ended by ");
+  replacement r;
+  if (!open_replacement((directory + "/file").c_str(), &r)) exit(2);
+  {
+    ending_signals_held outer;
+    {
+      std::optional<ending_signals_held> inner;
+      if (c.nested) inner.emplace();
+      if (c.on_a_thread) {
+        std::thread([&] { raise(c.number); }).join();
+      } else {
+        raise(c.number);
+      }
+    }
+    write_file(directory + "/after", "done");
+    fputs("whole", r.file);
+    if (!commit_replacement(&r)) exit(3);
+  }
+  exit(4);
+}
+
+}  // namespace
+
+// A signal that comes while the signals are held, on any thread, ends the process when the
+// outermost hold ends, with the ending line when one is set; the steps of the hold are done.
+TEST_F(ReplaceFileTest, SignalWhileHeldEndsTheProcessWhenTheHoldEnds) {
+  const held_case cases[] = {
+      {"with the line", SIGINT, "SIGINT", false, false, true},
+      {"in a nested hold", SIGTERM, "SIGTERM", true, false, true},
+      {"on another thread", SIGHUP, "SIGHUP", false, true, true},
+      {"without a line", SIGPIPE, "SIGPIPE", true, true, false},
+  };
+  for (const held_case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.what);
+    EXPECT_EXIT(signal_while_held(directory, c), testing::KilledBySignal(c.number), "");
+    EXPECT_EQ(read_file(directory + "/after"), "done");
+    EXPECT_EQ(read_file(directory + "/file"), "whole");
+    EXPECT_EQ(read_file(directory + "/run.log"),
+              c.line ? std::string("Failed: ended by ") + c.name + "\n" : "");
+    std::filesystem::remove(directory + "/after");
+  }
+}
+
+// Without a hold the signal ends the process at once, the ending line first.
+TEST_F(ReplaceFileTest, EndingLineComesBeforeTheEnd) {
+  std::string log_path = directory + "/run.log";
+  EXPECT_EXIT(
+      {
+        int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (write(log, "epoch: 1\n", 9) != 9) exit(2);
+        set_ending_line(log, "Failed: ended by ");
+        raise(SIGTERM);
+        exit(3);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(read_file(log_path), "epoch: 1\nFailed: ended by SIGTERM\n");
 }
 
 namespace {

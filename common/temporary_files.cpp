@@ -79,11 +79,70 @@ void remove_noted_files() {
   }
 }
 
-// Reset to the default action on entry, and not blocked while it runs: the raise at its end
-// ends the process as the signal would have.
-void end_by_signal(int number) {
+// The scopes that hold the ending signals, and the signal that came while they did.
+std::atomic<int> holding{0};
+std::atomic<int> held_signal{0};
+
+// The line that an ending signal writes first, and the process that set it: a child made by
+// fork writes none. The text changes only while the descriptor is -1.
+std::atomic<int> line_descriptor{-1};
+std::atomic<pid_t> line_owner{0};
+constexpr size_t line_room = 128;
+char line_text[line_room];
+std::atomic<size_t> line_length{0};
+
+const char* signal_name(int number) {
+  switch (number) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGPIPE";
+  }
+}
+
+// Safe in a signal handler.
+void write_ending_line(int number) {
+  int descriptor = line_descriptor.load(std::memory_order_acquire);
+  if (descriptor < 0 || line_owner.load(std::memory_order_relaxed) != getpid()) return;
+  char line[line_room + 16];
+  size_t length = line_length.load(std::memory_order_relaxed);
+  memcpy(line, line_text, length);
+  const char* name = signal_name(number);
+  size_t name_length = strlen(name);
+  memcpy(line + length, name, name_length);
+  line[length + name_length] = '\n';
+  // Nothing more can be done when the write fails: the process ends all the same.
+  ssize_t written = write(descriptor, line, length + name_length + 1);
+  (void)written;
+}
+
+// The end that the signal would have made, once the files are gone: the default action, while
+// the signal is not blocked (the handler runs with SA_NODEFER).
+void end_by(int number) {
+  write_ending_line(number);
   remove_noted_files();
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(number, &plain, nullptr);
   raise(number);
+}
+
+// While a scope holds the signals, the signal is left to the end of the outermost scope. A
+// scope may end while the handler notes the signal: then whichever of the two takes the noted
+// signal back ends the process.
+void on_ending_signal(int number) {
+  if (holding.load() > 0) {
+    held_signal.store(number);
+    if (holding.load() > 0) return;
+    number = held_signal.exchange(0);
+    if (number == 0) return;
+  }
+  end_by(number);
 }
 
 const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -96,12 +155,20 @@ bool prepare_removal() {
     bool plain = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
     if (!plain) continue;
     struct sigaction ending {};
-    ending.sa_handler = end_by_signal;
+    ending.sa_handler = on_ending_signal;
     sigemptyset(&ending.sa_mask);
-    ending.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ending.sa_flags = SA_NODEFER;
     sigaction(number, &ending, nullptr);
   }
   return true;
+}
+
+// The handlers, set up once, before the first note or hold.
+bool prepared() {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = prepare_removal(); });
+  return ready;
 }
 
 // A free slot taken for filling, a new chunk added where every slot is in use; -1 when no
@@ -130,9 +197,7 @@ int take_slot() {
 }  // namespace
 
 int note_temporary_file(const char* path) {
-  static std::once_flag prepared;
-  static bool ready = false;
-  std::call_once(prepared, [] { ready = prepare_removal(); });
+  bool ready = prepared();
   size_t length = strlen(path);
   if (!ready || length >= PATH_MAX) {
     errno = ready ? ENAMETOOLONG : ENOMEM;
@@ -157,4 +222,26 @@ void keep_temporary_file(int note) {
   if (note < 0) return;
   note_slot& slot = *slot_at(note);
   slot.state.store(free_slot, std::memory_order_release);
+}
+
+void set_ending_line(int descriptor, const char* text) {
+  prepared();
+  line_descriptor.store(-1, std::memory_order_release);
+  if (descriptor < 0) return;
+  size_t length = strnlen(text, line_room - 1);
+  memcpy(line_text, text, length);
+  line_length.store(length, std::memory_order_relaxed);
+  line_owner.store(getpid(), std::memory_order_relaxed);
+  line_descriptor.store(descriptor, std::memory_order_release);
+}
+
+ending_signals_held::ending_signals_held() {
+  prepared();
+  holding.fetch_add(1);
+}
+
+ending_signals_held::~ending_signals_held() {
+  if (holding.fetch_sub(1) != 1) return;
+  int number = held_signal.exchange(0);
+  if (number != 0) end_by(number);
 }

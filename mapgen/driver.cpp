@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "common/options.h"
 #include "common/output_file.h"
+#include "common/temporary_files.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
 #include "mapgen/random.h"
@@ -83,6 +84,46 @@ void read_options(mapgen_options& state, int argc, char** argv) {
   }
 }
 
+// The log's last line when the run fails after the log was begun: "Failed: " and the report's
+// message. It is written as well as it can be; the report says it all the same.
+static void log_failure(FILE* log) {
+  set_ending_line(-1, "");
+  const char* message = "Out of memory";
+  try {
+    throw;
+  } catch (const error_report& report) {
+    message = report.message.c_str();
+  } catch (...) {
+  }
+  fputs("Failed: ", log);
+  fputs(message, log);
+  fputs("\n", log);
+  fflush(log);
+}
+
+// The epochs and the output stage with their lines in the log, then the five files. A signal
+// until the files are renamed ends the run with a line in the log that says so; one that comes
+// while they are renamed waits until the set is whole, and ends the run without it.
+static int train_and_write(training_run& run, const mapgen_options& options, FILE* log) {
+  set_ending_line(fileno(log), "Failed: ended by ");
+  // The five files' temporary files are made before the output stage, so that one that cannot
+  // be made is reported before the stage's work; they are written when all is known.
+  struct set_opening {
+    file_set set;
+    const char* base;
+  } files{{}, options.base_name};
+  auto open_files = [](void* context) {
+    set_opening& f = *static_cast<set_opening*>(context);
+    open_map_set(f.set, f.base, false);
+  };
+  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
+  close_map_set(files.set, format_files(map, options.input_name, program_name));
+  ending_signals_held hold;
+  place_file_set(files.set);
+  set_ending_line(-1, "");
+  return map.status;
+}
+
 int run_mapgen(int argc, char** argv) {
   take_reserve_block();
   share_allocator_pool();
@@ -112,19 +153,14 @@ int run_mapgen(int argc, char** argv) {
   training_run run;
   start_training(run, table, settings);
   FILE* log = create_output_file(log_name.c_str());
-  // The five files' temporary files are made before the output stage, so that one that cannot
-  // be made is reported before the stage's work; they are written when all is known.
-  struct set_opening {
-    file_set set;
-    const char* base;
-  } files{{}, options.base_name};
-  auto open_files = [](void* context) {
-    set_opening& f = *static_cast<set_opening*>(context);
-    open_map_set(f.set, f.base, false);
-  };
-  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
-  write_map_set(files.set, format_files(map, options.input_name, program_name));
+  int status;
+  try {
+    status = train_and_write(run, options, log);
+  } catch (...) {
+    log_failure(log);
+    throw;
+  }
   close_output_file(log);
   close_standard_output();
-  return map.status;
+  return status;
 }

@@ -3,7 +3,11 @@
 //   mapgen_options      what the command line gives
 //   read_options        the command line into the options; every bad word ends with its report
 //   check_base_name     "-o" value: a file name without extension, optionally with a path
-//   run_mapgen          the whole run; returns the exit status (0, or 2 after a shared cell)
+//   run_mapgen          the whole run; returns the exit status (0, or 2 after a shared cell).
+//                       The five files after the log are replaced together at the end or not
+//                       at all; a run that fails or is ended by a signal after the log was
+//                       begun ends the log with "Failed: " and the report's message, or
+//                       "Failed: ended by " and the signal's name
 #pragma once
 
 struct mapgen_options {

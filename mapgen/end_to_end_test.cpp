@@ -158,7 +158,7 @@ TEST(MapgenRun, LargeMapWorks) {
 }
 
 // The five files are written together: one that cannot be written leaves an earlier run's
-// files as they were, and no part of the new ones.
+// files as they were, and no part of the new ones; the log ends with the reason.
 TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   run r;
   r.dir = make_temp_dir();
@@ -178,6 +178,9 @@ TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   // The files' temporary files are made before the output stage: its lines never come.
   EXPECT_NE(r.file(".log").find("epoch: 1\t"), std::string::npos);
   EXPECT_EQ(r.file(".log").find("Badness"), std::string::npos);
+  // The log says at its end why the run failed.
+  EXPECT_TRUE(r.file(".log").ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden\n"))
+      << r.file(".log");
   EXPECT_EQ(names_in(r.dir),
             (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map", "out.spn"}));
   std::filesystem::remove_all(r.dir);

@@ -1,6 +1,6 @@
 // mapgen stopped at a chosen moment, and two runs on one base name. The run is held where it
 // writes its line of dots, one per link of the spanning tree, which is longer than the pipe of
-// its screen lines holds (held_run.h).
+// its screen lines holds (held_run.h), or at a system call of its own (traced_run.h).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,6 +10,7 @@
 
 #include "tests/support/held_run.h"
 #include "tests/support/run_program.h"
+#include "tests/support/traced_run.h"
 
 namespace {
 
@@ -48,8 +49,12 @@ TEST(MapgenInterrupted, SignalRemovesTheTemporaryFilesAndEndsTheRunAsTheSignalWo
   std::string vectors = many_vectors();
   struct {
     int number;
+    const char* name;
     bool closes_output;  // SIGPIPE: the reader goes, and the next write meets the signal
-  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGPIPE, true}};
+  } cases[] = {{SIGINT, "SIGINT", false},
+               {SIGTERM, "SIGTERM", false},
+               {SIGHUP, "SIGHUP", false},
+               {SIGPIPE, "SIGPIPE", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(strsignal(c.number));
     std::string dir = make_temp_dir();
@@ -67,6 +72,54 @@ TEST(MapgenInterrupted, SignalRemovesTheTemporaryFilesAndEndsTheRunAsTheSignalWo
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"in.vec", "out.log", "out.map", "out.dif",
                                                     "out.ps", "out.spn", "out.top"}));
     for (const char* name : earlier_files) EXPECT_EQ(read_file(dir + "/" + name), "earlier\n");
+    // The log as far as the run came, and the line that says how it ended.
+    std::string log = read_file(dir + "/out.log");
+    std::string line = std::string("Failed: ended by ") + c.name + "\n";
+    EXPECT_TRUE(log.ends_with(")\n" + line)) << log;
+    EXPECT_EQ(log.find("Failed"), log.size() - line.size()) << log;
+  }
+}
+
+// A signal that comes while the five files are renamed into place waits for the last rename:
+// the run then ends by the signal with the whole new set in place, and the log as a run that
+// went well leaves it. The run is traced and held at the chosen rename while the signal is sent;
+// with many vectors the team's threads are there to take it.
+TEST(MapgenInterrupted, SignalDuringTheRenamesWaitsUntilTheSetIsWhole) {
+  if (!tracing_works()) GTEST_SKIP() << "the system refuses to trace a program, or is not x86-64";
+  const std::string few = "2\na\n1\n2\nb\n3\n4\nc\n0\n9\n";
+  const std::string many = many_vectors();
+  struct {
+    int number;
+    int rename;  // the rename, from 1 to 5, at which the signal is sent
+    const std::string* vectors;
+  } cases[] = {{SIGINT, 1, &few}, {SIGTERM, 3, &many}, {SIGHUP, 5, &few}, {SIGPIPE, 2, &many}};
+  const std::vector<std::string> args = {"-q", "-i", "in.vec", "-o", "out", "-e", "0", "-m", "10"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << strsignal(c.number) << " at rename " << c.rename);
+    std::string alone = make_temp_dir();
+    write_file(alone + "/in.vec", *c.vectors);
+    program_call call;
+    call.args = args;
+    call.env = {"MAPGEN_SEED=3"};
+    call.directory = alone;
+    int status = run_program(PROGRAM_PATH, call).status;
+    ASSERT_TRUE(status == 0 || status == 2) << status;
+
+    std::string dir = make_temp_dir();
+    write_file(dir + "/in.vec", *c.vectors);
+    for (const char* name : earlier_files) write_file(dir + "/" + name, "earlier\n");
+    call.directory = dir;
+    int renames = 0;
+    program_result r = run_traced(PROGRAM_PATH, call, [&](pid_t pid, const system_call& made) {
+      if (is_rename(made) && ++renames == c.rename) kill(pid, c.number);
+    });
+    EXPECT_EQ(r.status, 128 + c.number) << r.err;
+    EXPECT_EQ(renames, 5);
+    for (const char* extension : {".log", ".map", ".dif", ".spn", ".top", ".ps"}) {
+      EXPECT_TRUE(read_file(dir + "/out" + extension) == read_file(alone + "/out" + extension))
+          << "out" << extension << " is not the lone run's";
+    }
+    EXPECT_EQ(hidden_names(dir), std::set<std::string>{});
   }
 }
 

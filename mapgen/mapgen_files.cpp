@@ -47,11 +47,16 @@ void open_map_set(file_set& set, const char* base, bool with_log) {
   open_file_set(set, names);
 }
 
-void write_map_set(file_set& set, const mapgen_files& files) {
+void close_map_set(file_set& set, const mapgen_files& files) {
   std::vector<const std::string*> bytes = {&files.map, &files.dif, &files.ps, &files.spn,
                                            &files.top};
   if (set.names.size() > bytes.size()) bytes.push_back(&files.log);
-  write_file_set(set, bytes);
+  close_file_set(set, bytes);
+}
+
+void write_map_set(file_set& set, const mapgen_files& files) {
+  close_map_set(set, files);
+  place_file_set(set);
 }
 
 void save_mapgen_files(const mapgen_files& files, const char* base) {

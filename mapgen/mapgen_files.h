@@ -7,7 +7,9 @@
 //                       the log, base + ".map", ".dif", ".ps", ".spn" and ".top", and of the log
 //                       too when asked: the program opens them before its output stage
 //   write_map_set       the files into the set, complete or absent and together: a failure
-//                       replaces none of them
+//                       replaces none of them. close_map_set, then place_file_set
+//   close_map_set       the files written into the set's temporary files and closed, ready to
+//                       be renamed into place by place_file_set (output_file.h)
 //   save_mapgen_files   all six as one set, as mapgen -o base leaves them
 #pragma once
 
@@ -23,4 +25,5 @@ struct mapgen_files {
 mapgen_files format_files(const trained_map& map, const char* title, const char* program);
 void open_map_set(file_set& set, const char* base, bool with_log);
 void write_map_set(file_set& set, const mapgen_files& files);
+void close_map_set(file_set& set, const mapgen_files& files);
 void save_mapgen_files(const mapgen_files& files, const char* base);

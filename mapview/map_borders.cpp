@@ -26,6 +26,7 @@ static float read_difference(line_reader& reader) {
   read_data_line(reader, true);
   float value = static_cast<float>(parse_atof(reader.line));
   if (!std::isfinite(value)) {
+    if (in_second_reading(reader)) report_changed(reader);
     error_exit("Illegal difference in \"%s\" on line %li", reader.file_name, reader.line_number);
   }
   return value;
@@ -60,6 +61,7 @@ map_geometry draw_borders(const map_source& source) {
       line(map.x0 + c * (x - 1), map.y0 - c * y, map.x0 + c * x, map.y0 - c * y);
     }
   }
+  check_second_reading(reader);
   close_data_file(reader);
   return map;
 }

@@ -7,7 +7,8 @@
 
 #include "common/allocation.h"
 
-const line_reader_settings map_reading{comment_rule::hash_word, "Bestand \"%s\" niet gevonden"};
+const line_reader_settings map_reading{comment_rule::hash_word, "Bestand \"%s\" niet gevonden",
+                                       "File \"%s\" changed while it was read"};
 
 // mapgen writes lower-case extensions; on a file system that tells letter case apart the
 // upper-case name would otherwise miss them.

@@ -1,7 +1,9 @@
 // The three files of a trained map that the viewer reads, and how it reads them: from the files
 // of one base name, or from their bytes (a library call's trained map).
 //   map_reading      line reader settings: '#' after a blank starts a comment, the not-found
-//                    report "Bestand \"%s\" niet gevonden"
+//                    report "Bestand \"%s\" niet gevonden", the report "File \"%s\" changed
+//                    while it was read" for a file that the second of two readings finds
+//                    changed
 //   map_file_name    base + "." + the upper-case extension when that file exists, else the
 //                    lower-case one that mapgen writes when that exists, else the upper-case one
 //   map_source       one file: its name, as the reports give it, and its bytes when they are

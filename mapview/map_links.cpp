@@ -27,6 +27,7 @@ static tree_link read_link(const line_reader& reader) {
                       &length);
   if (fields == 5) result.squared_length = length * length;
   if (fields != 5 || !std::isfinite(result.squared_length)) {
+    if (in_second_reading(reader)) report_changed(reader);
     error_exit("Illegal link in \"%s\" on line %li", reader.file_name, reader.line_number);
   }
   return result;
@@ -64,5 +65,6 @@ void draw_links(const map_source& source, const map_geometry& map) {
     if (largest != smallest) setcolor(link_colour(l.squared_length, smallest, largest));
     draw_link(map, l);
   }
+  check_second_reading(reader);
   close_data_file(reader);
 }

@@ -20,8 +20,8 @@ static const char vecps_usage[] =
     "  -l: lower bound\n"
     "  -u: upper bound\n";
 
-// The second pass. The first pass found every value line there and a number, so no report
-// can interrupt the page (unless the file is changed while it is read).
+// The second pass, over the same open file. The first pass found every value line there and a
+// number; what the second finds otherwise, check_second_reading reports at its end.
 void write_vectors(ps_page& page, line_reader& reader, int length, const value_scale& scale) {
   while (read_data_line(reader, false)) {
     start_vector(page, reader.line);
@@ -38,7 +38,8 @@ int run_vecps(int argc, char** argv) {
   usage_text = vecps_usage;
   answer_help_request(argc, argv, "vecps");
   chart_options options = read_chart_options(argc, argv);
-  line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found"}};
+  line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found",
+                                          "File \"%s\" changed while it was read"}};
   open_data_file(reader, options.file_name);
   // The file is read twice; a pipe would give an empty second pass under a full header.
   if (ftell(reader.stream) < 0) {
@@ -52,6 +53,7 @@ int run_vecps(int argc, char** argv) {
   ps_page page;
   write_page_start(page, measure, options.file_name, options.circles, program_name);
   write_vectors(page, reader, measure.length, options.scale);
+  check_second_reading(reader);
   write_page_end(page);
   close_data_file(reader);
   fwrite(page.text.data(), 1, page.text.size(), stdout);

@@ -36,6 +36,8 @@ float read_value(line_reader& reader, const std::string& label) {
   read_data_line(reader, true);
   float value;
   if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
+    // The first reading found a number there.
+    if (in_second_reading(reader)) report_changed(reader);
     error_exit("file \"%s\", line %li\nMissing value for vector '%s'", reader.file_name,
                reader.line_number, label.c_str());
   }

@@ -5,7 +5,8 @@
 //                       report "Vectorsize expected" naming the file and the line
 //   first_word          the label: the first word of a label line
 //   read_value          the next value line as " %f" reads it; a line without a finite number
-//                       ends with the "Missing value" report naming the vector
+//                       ends with the "Missing value" report naming the vector, or in the
+//                       second reading with the reader's changed report
 //   measure_vectors     the first pass: number of vectors, the widest label line in the 8x8
 //                       font, every value noted on the value scale
 #pragma once

@@ -26,8 +26,8 @@ static const char vecview_usage[] =
     "  -l: lower bound\n"
     "  -u: upper bound\n";
 
-static const line_reader_settings reader_settings{comment_rule::hash_word,
-                                                  "Bestand %s niet gevonden"};
+static const line_reader_settings reader_settings{
+    comment_rule::hash_word, "Bestand %s niet gevonden", "file \"%s\"\nChanged while it was read"};
 
 // The screen, opened only when the first pass found something to draw, sized for the file.
 grid_layout open_vecview_screen(const vector_measure& measure, const char* file_name) {
@@ -61,10 +61,10 @@ void add_row(vector_rows& rows, const float* values, unsigned long length,
   }
 }
 
-// The second pass over the file: every vector drawn as a row of cells, or its text line kept.
-static void show_vectors(const char* file_name, unsigned long length, vector_rows& rows) {
-  line_reader reader{reader_settings};
-  open_data_file(reader, file_name);
+// The second pass, over the same open file: every vector drawn as a row of cells, or its text
+// line kept.
+static void show_vectors(line_reader& reader, unsigned long length, vector_rows& rows) {
+  rewind_data_file(reader);
   read_data_line(reader, true);  // the vector length line
   std::vector<float> values;
   while (read_data_line(reader, false)) {
@@ -73,7 +73,7 @@ static void show_vectors(const char* file_name, unsigned long length, vector_row
     for (unsigned long k = 0; k < length; ++k) values.push_back(read_value(reader, label));
     add_row(rows, values.data(), length, label);
   }
-  close_data_file(reader);
+  check_second_reading(reader);
 }
 
 int run_vecview(int argc, char** argv) {
@@ -84,10 +84,13 @@ int run_vecview(int argc, char** argv) {
   viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};
   open_data_file(reader, options.file_name);
+  // The file is read twice; a pipe would give an empty second reading.
+  if (ftell(reader.stream) < 0) {
+    error_exit("file \"%s\"\nCannot be read twice (it cannot be rewound)", options.file_name);
+  }
   vector_measure measure;
   measure.length = read_vector_length(reader);
   measure_vectors(reader, measure, options.scale);
-  close_data_file(reader);
   fix_bounds(options.scale);
   vector_rows rows;
   rows.scale = &options.scale;
@@ -100,7 +103,8 @@ int run_vecview(int argc, char** argv) {
   } else {
     rows.layout = open_vecview_screen(measure, options.file_name);
   }
-  show_vectors(options.file_name, measure.length, rows);
+  show_vectors(reader, measure.length, rows);
+  close_data_file(reader);
   write_text(stdout, rows.text.c_str());
   close_standard_output();
   if (graphics_open) {

@@ -3,7 +3,9 @@
 //   run_vecview      the whole run: options, the measuring pass, the screen or the text lines in
 //                    the second pass, the key wait, the scaling report on the standard error
 //                    stream; returns the exit status, and ends through the error report on
-//                    failure. The text lines are written when the second pass is done.
+//                    failure. The second pass reads the same open file and must read it as the
+//                    first did (line_reader.h); the text lines are written, the picture shown,
+//                    only after it did.
 //   measure_view_values   the first pass over values (vector_values.h, checked): the vector length,
 //                    the number of vectors and the widest label line, every value noted on the
 //                    scale

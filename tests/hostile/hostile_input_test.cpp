@@ -550,6 +550,10 @@ TEST(HostileInput, Vecview) {
       row("the SVG on a full device, beside the PNG", v, {file("in.vec", good)}, screen, 1,
           e + unwritable + "/dev/full" + full, {"in.vec", "pic.png"})
           .with_env({"BGI_SVG=/dev/full"}),
+      // The standard input of every row is a pipe.
+      row("a pipe, which cannot be read twice", v, {file("in.vec", good)},
+          {"-t", "-i", "/dev/stdin"}, 1,
+          e + "file \"/dev/stdin\"\nCannot be read twice (it cannot be rewound)", {"in.vec"}),
       row("the text lines on a full device", v, {file("in.vec", good)}, text, 1,
           e + "Write error on the standard output" + full, {"in.vec"})
           .through("> /dev/full"),

@@ -5,6 +5,12 @@
 #                               runs every program (usage text, version, a run on the installed
 #                               examples), checks every man page with groff and mandoc and the
 #                               documentation folder
+#   check_module PREFIX FOLDER  when the environment variable PYTHON names the interpreter of a
+#                               build with the Python module: the package in PREFIX/FOLDER, imported
+#                               from there, trains on the installed animals example and saves the
+#                               files of the installed mapgen, byte for byte. PYTHON_PRELOAD: the
+#                               libraries that the interpreter loads first (a sanitizer build's)
+#   python_version              PYTHON's version, as 3.11
 set -euo pipefail
 read -r -a programs <<<"${PROGRAMS:?the programs to check, separated by blanks}"
 scratch=$(mktemp -d)
@@ -105,4 +111,36 @@ check_tree() {
     [ -f "$doc/$picture" ] || fail "$doc/$picture, which README.md shows, is not installed"
   done
   check_runs "$prefix" "$doc"
+}
+
+python_version() {
+  "$PYTHON" -c 'import sys; print("%d.%d" % sys.version_info[:2])'
+}
+
+check_module() {
+  local prefix=$1 folder=$2 work=$scratch/module file extension
+  local examples=$1/share/doc/vector-tools/examples
+  [ -n "${PYTHON:-}" ] || return 0
+  for file in __init__.py __init__.pyi py.typed; do
+    [ -f "$prefix/$folder/vector_tools/$file" ] ||
+      fail "$prefix/$folder/vector_tools/$file is not installed"
+  done
+  mkdir -p "$work"
+  local preload=()
+  [ -z "${PYTHON_PRELOAD:-}" ] ||
+    preload=(env LD_PRELOAD="$PYTHON_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+  PYTHONPATH=$prefix/$folder "${preload[@]}" "$PYTHON" - "$prefix/$folder" "$examples/animals.vec" \
+    "$work/module" <<'PYTHON' || fail "the module installed in $prefix/$folder"
+import sys
+import vector_tools
+assert vector_tools.__file__.startswith(sys.argv[1]), vector_tools.__file__
+table = vector_tools.read_vectors(sys.argv[2])
+vector_tools.train_map(table.values, table.labels, seed=1).save(sys.argv[3], title=sys.argv[2])
+PYTHON
+  run env MAPGEN_SEED=1 "$prefix/bin/mapgen" -q -i "$examples/animals.vec" -o "$work/program"
+  [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "mapgen: status $status, $err"
+  for extension in log map dif ps spn top; do
+    cmp -s "$work/module.$extension" "$work/program.$extension" ||
+      fail "the installed module's .$extension is not the installed mapgen's"
+  done
 }

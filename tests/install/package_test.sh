@@ -22,6 +22,11 @@ for library in libc6 libstdc++6 libpng16 libsdl2; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 ! grep -q -- '-dev' <<<"$depends" || fail "Depends holds a development package: $depends"
+if [ -n "${PYTHON:-}" ]; then
+  for needed in "python3 (>= $(python_version)~)" python3-numpy; do
+    grep -qF "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+  done
+fi
 description=$(field Description)
 [ "$(head -n 1 <<<"$description")" = \
   "self-organising maps, merge clustering and charts of labelled vectors" ] ||
@@ -76,4 +81,5 @@ tags=$(TMPDIR=$scratch/lintian lintian --fail-on error,warning "$package" 2>/dev
 [ "$lintian_status" -eq 0 ] && [ -z "$tags" ] || fail "lintian (status $lintian_status): $tags"
 
 check_tree "$scratch/root/usr" "$version"
+check_module "$scratch/root/usr" lib/python3/dist-packages
 echo "Debian package checked"

@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-static std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
+std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
   std::vector<std::string> result;
   for (char** p = environ; *p; ++p) result.emplace_back(*p);
   for (const std::string& change : changes) {

@@ -5,6 +5,7 @@
 //                      the program is killed after timeout_seconds; with ordinary_user a test
 //                      that runs as root runs it as that user (ordinary_user.h), in its
 //                      directory, whatever the folders above that user may not enter
+//   child_environment  the test's environment with run_program's changes ("NAME=value", "-NAME")
 //   make_temp_dir      a fresh directory below the temporary directory ($TMPDIR or /tmp),
 //                      removed with all it holds when the test process ends
 //   names_in           the names in a folder, so that a test sees every file left behind
@@ -34,6 +35,7 @@ struct program_call {
 
 program_result run_program(const std::string& path, const program_call& call);
 program_result run_program(const std::string& path, const std::vector<std::string>& args);
+std::vector<std::string> child_environment(const std::vector<std::string>& changes);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 bool file_exists(const std::string& path);
