@@ -18,7 +18,7 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = vector-tools ] || fail "Package: $(field Package)"
 [ "$(field Architecture)" = "$architecture" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
-for library in libc6 libstdc++6 libpng16 libsdl2; do
+for library in libc6 libstdc++6 libpng16 libsdl2 libx11-6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 ! grep -q -- '-dev' <<<"$depends" || fail "Depends holds a development package: $depends"
