@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   som_map map = create_map(final_size, 2, table.length, value_range(table));
   std::vector<float> scratch((final_size + 1) * (final_size + 1));
   worker_team one_thread;
-  training_room room = make_training_room(map, one_thread);
+  training_room room;
+  make_training_room(room, map, one_thread);
 
   // The training as the program runs it; the update of the 3 x 3 cells is included.
   double cell_components = 0;

@@ -4,14 +4,14 @@
 # before, and of the single linkage of fastcluster and SciPy, on blob-like vectors of 20 values
 # (N = 2000, 5000, 10000) and on a tie-heavy set (5000 vectors of 13 values 0 or 1). All files
 # are made with a fixed seed. Prints one table.
-#   bench/scale.sh [BUILD_DIR]     default build/release; run from the project folder
+#   bench/scale.sh [BUILD_DIR]     default build/test-release; run from the project folder
 # PLAIN_LIMIT (default 2000) is the largest N for which the straightforward searches run.
 # Needs GNU time (/usr/bin/time). The peers need Debian's python3-fastcluster and
 # python3-scipy (apt-get install python3-fastcluster python3-scipy); this script installs
 # nothing and leaves out what is missing.
 set -eu
 
-build=${1:-build/release}
+build=${1:-build/test-release}
 for program in mapgen/mapgen clusterview/clusterview bench/make_blobs bench/plain_searches; do
   if [ ! -x "$build/$program" ]; then
     echo "$build/$program is missing: build the project first (cmake --build $build)" >&2

@@ -10,14 +10,14 @@
 # Each time is the median of RUNS runs (default 3), with the slowest and fastest run and the
 # speed-up over one processor. The machine, the distance loop of mapgen_bench's one-thread
 # training and the load average before and after come with the table.
-#   bench/scaling.sh            builds in build/release (BUILD_DIR= for another build)
+#   bench/scaling.sh            builds in build/test-release (BUILD_DIR= for another build)
 #   JOBS="digits 30x30" bench/scaling.sh    only the runs named (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build/release}
+build_dir=${BUILD_DIR:-build/test-release}
 runs=${RUNS:-3}
 jobs=${JOBS:-digits 60x60,digits 30x30,mapgen -e 0,clusterview}
-cmake --preset release -B "$build_dir" -DBUILD_TESTING=ON >/dev/null
+cmake --preset test-release -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target mapgen clusterview mapgen_bench make_blobs >/dev/null
 
 work=$(mktemp -d)

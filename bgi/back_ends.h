@@ -1,6 +1,8 @@
 // The back ends that show the framebuffer; each is a file of its own.
-//   write_png_picture  the framebuffer as an 8-bit RGB PNG file, colours as the registers show
-//                      them, written complete or not at all; false (errno set) when it fails
+//   png_picture        the framebuffer as the bytes of an 8-bit RGB PNG file, colours as the
+//                      registers show them; false (errno set) when it fails
+//   write_png_picture  those bytes as a file, written complete or not at all; false (errno set)
+//                      when it fails
 //   start_svg_picture  begins to note the drawing operations for an SVG picture, on an empty
 //                      screen; stop_svg_picture stops and forgets them
 //   svg_line, svg_arc, svg_bar, svg_text
@@ -8,8 +10,10 @@
 //                      primitive draws (end points, corners, arc angles with the end above the
 //                      start; a text's first cell and the characters that reach the screen)
 //                      and the colour number it draws in
-//   write_svg_picture  the noted operations as an SVG drawing, colours as the registers show
-//                      them, written complete or not at all; false (errno set) when it fails
+//   svg_picture        the noted operations as the bytes of an SVG drawing, colours as the
+//                      registers show them
+//   write_svg_picture  those bytes as a file, written complete or not at all; false (errno set)
+//                      when it fails
 //   open_window        a window for a screen of the given size on the display that the
 //                      environment names, or false (with the reason)
 //   wait_in_window     shows the picture until a key (not a lone modifier) or the close button;
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+bool png_picture(std::string* out);
 bool write_png_picture(const char* path);
 
 void start_svg_picture();
@@ -30,6 +35,7 @@ void svg_arc(int x, int y, int start_angle, long long end_angle, int radius, int
              int thickness);
 void svg_bar(int left, int top, int right, int bottom, int color);
 void svg_text(int left, int top, const std::vector<unsigned>& codes, int color);
+std::string svg_picture();
 bool write_svg_picture(const char* path);
 
 bool open_window(int width, int height, std::string* reason);

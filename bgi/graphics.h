@@ -1,7 +1,8 @@
 // Our stand-in for the platform graphics library and its keyboard service: a framebuffer of
 // colour numbers with the library's drawing state, shown in a window, written as a PNG file
-// (BGI_PNG=FILE.png), an SVG drawing (BGI_SVG=FILE.svg) or both, or refused when none of these
-// is possible. BGI_ADAPTER picks vga (640x480, 16 colours, the default), ega (640x350,
+// (BGI_PNG=FILE.png), an SVG drawing (BGI_SVG=FILE.svg) or both, kept in memory as the bytes of
+// those files for a call that asks so (memory_screen.h), or refused when none of these is
+// possible. BGI_ADAPTER picks vga (640x480, 16 colours, the default), ega (640x350,
 // 16 colours) or cga (640x200, 2 colours).
 //
 // Start-up, palette and end:
@@ -44,8 +45,8 @@ struct palettetype {
   signed char colors[MAXCOLORS + 1];
 };
 
-// The window's title; the graphics screen sets it to the program's name.
-extern const char* bgi_window_title;
+// The window's title, the thread's own; the graphics screen sets it to the program's name.
+extern thread_local const char* bgi_window_title;
 
 void EGAVGA_driver();
 int registerbgidriver(void (*driver)());

@@ -1,9 +1,12 @@
 // The PNG back end. The file holds only the header, the pixel rows and the end, so the same
-// picture always gives the same bytes; it is written complete or not at all.
+// picture always gives the same bytes; it is formed in memory, then written complete or not at
+// all.
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bgi/back_ends.h"
@@ -28,8 +31,14 @@ std::vector<unsigned char> rgb_rows() {
 }
 void png_warned(png_structp, png_const_charp) {}
 
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  std::string* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+void no_flush(png_structp) {}
+
 // No object with a destructor may live between setjmp and a longjmp of libpng.
-bool write_rows(FILE* file, png_bytep* rows) {
+bool write_rows(std::string* out, png_bytep* rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -37,7 +46,7 @@ bool write_rows(FILE* file, png_bytep* rows) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, append_bytes, no_flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bgi_screen.width),
                static_cast<png_uint_32>(bgi_screen.height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -49,15 +58,26 @@ bool write_rows(FILE* file, png_bytep* rows) {
 
 }  // namespace
 
-bool write_png_picture(const char* path) {
+bool png_picture(std::string* out) {
   std::vector<unsigned char> rgb = rgb_rows();
   std::vector<png_bytep> rows(static_cast<size_t>(bgi_screen.height));
   for (int y = 0; y < bgi_screen.height; ++y) {
     rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * bgi_screen.width * 3;
   }
+  out->clear();
+  if (!write_rows(out, rows.data())) {
+    errno = ENOMEM;
+    return false;
+  }
+  return true;
+}
+
+bool write_png_picture(const char* path) {
+  std::string png;
+  if (!png_picture(&png)) return false;
   replacement file;
   if (!open_replacement(path, &file)) return false;
-  if (!write_rows(file.file, rows.data())) {
+  if (fwrite(png.data(), 1, png.size(), file.file) != png.size()) {
     abandon_replacement(&file);
     return false;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-screen_state bgi_screen;
-int bgi_result = grOk;
+thread_local screen_state bgi_screen;
+thread_local int bgi_result = grOk;
 
 namespace {
 

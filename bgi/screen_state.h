@@ -1,6 +1,6 @@
 // The state of the graphics layer shared by its files: the framebuffer of colour numbers, the
 // colour registers, the palette record and the drawing state.
-//   bgi_screen        the one screen; its pixels are empty while graphics mode is closed
+//   bgi_screen        the thread's screen; its pixels are empty while graphics mode is closed
 //   clip_to_screen    the part of a box that lies on the screen: every primitive clips through it
 //   put_pixel         one pixel on the screen in a colour number
 //   register_of       the colour register that a colour number selects
@@ -33,8 +33,10 @@ struct screen_state {
   int current_y = 0;
 };
 
-extern screen_state bgi_screen;
-extern int bgi_result;
+// Each thread has a screen of its own, so that pictures drawn on two threads at once (library
+// calls) never meet; a program draws on its main thread alone.
+extern thread_local screen_state bgi_screen;
+extern thread_local int bgi_result;
 
 // A box of pixels, corners inclusive. Wide coordinates, so that a primitive reaching past the
 // range of int (a thick line at INT_MAX, a text millions of characters long) is still exact.

@@ -7,14 +7,16 @@
 
 #include "bgi/back_ends.h"
 #include "bgi/graphics.h"
+#include "bgi/memory_screen.h"
 #include "bgi/screen_state.h"
 
-const char* bgi_window_title = "";
+thread_local const char* bgi_window_title = "";
 
 namespace {
 
-// Picture files: a PNG, an SVG drawing or both, written at the key wait.
-enum class back_end { none, files, window };
+// Picture files: a PNG, an SVG drawing or both, written at the key wait; memory: the same
+// pictures kept as bytes.
+enum class back_end { none, files, window, memory };
 
 struct adapter {
   const char* name;
@@ -29,11 +31,13 @@ const adapter adapters[] = {
     {"cga", 1, 4, 640, 200, 1},
 };
 
-back_end shown_by = back_end::none;
-std::string png_path;  // "" for none
-std::string svg_path;  // "" for none
-int failure_code = grOk;
-std::string failure_text;  // the detailed text of failure_code
+// The settings of the thread's screen (see bgi_screen).
+thread_local back_end shown_by = back_end::none;
+thread_local std::string png_path;  // "" for none
+thread_local std::string svg_path;  // "" for none
+thread_local int failure_code = grOk;
+thread_local std::string failure_text;  // the detailed text of failure_code
+thread_local memory_screen* memory_request = nullptr;
 
 const char* environment(const char* name) {
   const char* value = getenv(name);
@@ -41,8 +45,8 @@ const char* environment(const char* name) {
 }
 
 const adapter* chosen_adapter() {
-  const char* name = environment("BGI_ADAPTER");
-  if (!name) return &adapters[0];
+  const char* name = memory_request ? memory_request->adapter.c_str() : environment("BGI_ADAPTER");
+  if (!name || !*name) return &adapters[0];
   for (const adapter& a : adapters) {
     if (strcasecmp(name, a.name) == 0) return &a;
   }
@@ -63,6 +67,14 @@ void not_detected(const std::string& reason) {
 
 }  // namespace
 
+memory_screen_scope::memory_screen_scope(memory_screen& request) : saved(memory_request) {
+  memory_request = &request;
+}
+
+memory_screen_scope::~memory_screen_scope() {
+  memory_request = saved;
+}
+
 void EGAVGA_driver() {}
 
 int registerbgidriver(void (*driver)()) {
@@ -75,6 +87,15 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   const adapter* a = chosen_adapter();
   if (*graphdriver != DETECT || !a) {
     refuse(grInvalidDriver, "Invalid device driver (BGI_ADAPTER may be vga, ega or cga)");
+    return;
+  }
+  if (memory_request) {
+    shown_by = back_end::memory;
+    reset_screen(a->width, a->height, a->max_color);
+    if (memory_request->svg) start_svg_picture();
+    *graphdriver = a->driver;
+    *graphmode = a->mode;
+    bgi_result = grOk;
     return;
   }
   const char* svg = getenv("BGI_SVG");
@@ -162,6 +183,14 @@ void closegraph() {
 int bioskey(int cmd) {
   if (cmd != 0) return 0;
   if (shown_by == back_end::window) return wait_in_window();
+  if (shown_by == back_end::memory) {
+    if (memory_request && memory_request->png && !png_picture(&memory_request->png_bytes)) {
+      refuse(grIOerror,
+             std::string("Graphics I/O error: the picture cannot be formed: ") + strerror(errno));
+    }
+    if (memory_request && memory_request->svg) memory_request->svg_bytes = svg_picture();
+    return 0x1C0D;  // Enter
+  }
   if (shown_by == back_end::files) {
     std::string failed;
     int reason = 0;

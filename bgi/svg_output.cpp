@@ -1,14 +1,19 @@
 // The SVG back end. The drawing operations are noted as the primitives draw them and written at
 // the key wait as an SVG drawing of the screen's size. Pixel (x, y) is the unit square from
 // (x, y) to (x + 1, y + 1), so a line of pixels becomes a stroke through the pixels' centres,
-// reaching half a pixel beyond its end points as the pixels do. Consecutive operations of the
-// same kind, colour and stroke share one path; a text is an element of its own. Numbers are
-// written digit by digit, so the same picture always gives the same bytes in any locale.
-// Everything is held until the file is written, as colour numbers: the colours are those of
-// the registers at that moment.
+// reaching half a pixel beyond its end points as the pixels do. Numbers are written digit by
+// digit, so the same picture always gives the same bytes in any locale. Everything is held
+// until the file is written, as colour numbers: the colours are those of the registers at that
+// moment.
+//
+// The operations are painted in layers (bgi/svg_layers.h): within a layer, every operation of
+// one look is part of one element, bars, lines and texts alike, so that a grid of cells costs an
+// element a colour rather than three an operation. Bars and lines along an axis cover whole
+// pixels; their union is written anew, dots and all (bgi/svg_paths.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,59 +22,28 @@
 #include "bgi/characters.h"
 #include "bgi/graphics.h"
 #include "bgi/screen_state.h"
+#include "bgi/svg_items.h"
+#include "bgi/svg_layers.h"
+#include "bgi/svg_paths.h"
+#include "bgi/svg_text.h"
 #include "common/replace_file.h"
 
 namespace {
 
-constexpr int cell = 8;
 constexpr double pi = 3.14159265358979323846;
 
-// The font that stands in for the 8x8 cells: 10 pixels high, a monospace font's characters are
-// 6 pixels apart (0.6 of the size), and 2 pixels of spacing make the 8 of a cell. The capitals
-// of the cells stand on row 7, so the baseline is 7 pixels below the cell's top; the character
-// starts 1 pixel into its cell so that it sits in the middle of the 8.
-constexpr const char* font_attributes =
-    "font-family=\"monospace\" font-size=\"10\" letter-spacing=\"2\"";
-constexpr int baseline = 7;
-constexpr int glyph_inset = 1;
+// The operations noted on the thread's screen (see bgi_screen).
+thread_local bool noting = false;
+thread_local std::vector<svg_item> items;
 
-enum class item_kind { stroke, fill, text };
-
-struct svg_item {
-  item_kind kind = item_kind::stroke;
-  int color = 0;     // the colour number, shown through its register when the file is written
-  int width = 0;     // strokes: 1 or 3
-  std::string dash;  // strokes: the stroke-dasharray, "" for solid
-  std::vector<std::string> shapes;  // strokes and fills: the path data of each operation
-  std::string text;                 // texts: the characters as XML text
-  int x = 0, y = 0;                 // texts: the top left corner of the first cell written
-};
-
-bool noting = false;
-std::vector<svg_item> items;
-
-// A coordinate to the thousandth of a pixel, without trailing zeros.
-void append_number(std::string& out, double value) {
-  long long thousandths = std::llround(value * 1000);
-  if (thousandths < 0) {
-    out += '-';
-    thousandths = -thousandths;
-  }
-  out += std::to_string(thousandths / 1000);
-  int fraction = static_cast<int>(thousandths % 1000);
-  if (fraction == 0) return;
-  out += '.';
-  for (int digit = 100; fraction != 0; digit /= 10) {
-    out += static_cast<char>('0' + fraction / digit);
-    fraction %= digit;
-  }
-}
-
+// A point after its command; the second number needs no space before its sign.
 void append_point(std::string& out, char command, double x, double y) {
   out += command;
   append_number(out, x);
-  out += ' ';
-  append_number(out, y);
+  std::string second;
+  append_number(second, y);
+  if (second[0] != '-') out += ' ';
+  out += second;
 }
 
 // Only what reaches the screen is noted; whatever lies wholly outside it adds nothing.
@@ -77,86 +51,27 @@ bool off_screen(double left, double top, double right, double bottom) {
   return right < 0 || bottom < 0 || left > bgi_screen.width || top > bgi_screen.height;
 }
 
-// The path data of a new stroke or fill, added to the last item when that is of the same kind
-// and look, else to a new one.
-std::string& new_shape(item_kind kind, int color, int width, const std::string& dash) {
-  if (items.empty() || items.back().kind != kind || items.back().color != color ||
-      items.back().width != width || items.back().dash != dash) {
-    svg_item& item = items.emplace_back();
-    item.kind = kind;
-    item.color = color;
-    item.width = width;
-    item.dash = dash;
-  }
-  return items.back().shapes.emplace_back();
+svg_item& new_item(item_kind kind, int color, int width) {
+  svg_item& item = items.emplace_back();
+  item.kind = kind;
+  item.color = color;
+  item.width = width;
+  return item;
 }
 
-// An operation that a later one of the same shape, stroke and dots covers whole is seen neither
-// in the pixels nor in the drawing. It is left out, so that the anti-aliased edges of lines
-// drawn again and again do not add up to more than the pixels show.
-std::vector<std::vector<bool>> hidden_shapes() {
+// A path that a later one of the same stroke, dots and data covers whole, in any colour, is seen
+// neither in the pixels nor in the drawing. It is left out, so that the anti-aliased edges of
+// lines drawn again and again do not add up to more than the pixels show.
+std::vector<bool> repeated_paths() {
   std::unordered_set<std::string> later;
-  std::vector<std::vector<bool>> hidden(items.size());
+  std::vector<bool> repeated(items.size(), false);
   for (size_t i = items.size(); i-- > 0;) {
     const svg_item& item = items[i];
-    hidden[i].assign(item.shapes.size(), false);
-    std::string look = item.kind == item_kind::fill
-                           ? "fill "
-                           : "stroke " + std::to_string(item.width) + " " + item.dash + " ";
-    for (size_t k = item.shapes.size(); k-- > 0;) {
-      hidden[i][k] = !later.insert(look + item.shapes[k]).second;
-    }
+    if (item.kind != item_kind::path) continue;
+    std::string look = std::to_string(item.width) + " " + item.dash + " " + item.data;
+    repeated[i] = !later.insert(look).second;
   }
-  return hidden;
-}
-
-void append_utf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// One character as XML text that can only ever be text: the markup characters as entities, a
-// control character as its picture (U+2400 on, so it stays visible in its cell), and what XML
-// cannot hold or would not show (C1 controls, U+FFFE, U+FFFF) as the replacement character.
-void append_xml_character(std::string& out, unsigned code) {
-  switch (code) {
-    case '&':
-      out += "&amp;";
-      return;
-    case '<':
-      out += "&lt;";
-      return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    case '\'':
-      out += "&apos;";
-      return;
-  }
-  if (code < 0x20) {
-    code += 0x2400;
-  } else if (code == 0x7F) {
-    code = 0x2421;
-  } else if ((code >= 0x80 && code < 0xA0) || code == 0xFFFE || code == 0xFFFF) {
-    code = 0xFFFD;
-  }
-  append_utf8(out, code);
+  return repeated;
 }
 
 void append_color(std::string& out, int color) {
@@ -167,37 +82,70 @@ void append_color(std::string& out, int color) {
   out += hex;
 }
 
-void append_element(std::string& out, const svg_item& item, const std::vector<bool>& hidden) {
-  if (std::find(hidden.begin(), hidden.end(), false) == hidden.end()) return;
-  if (item.kind == item_kind::fill) {
-    out += "<path fill=\"";
-    append_color(out, item.color);
-  } else {
-    out += "<path fill=\"none\" stroke=\"";
-    append_color(out, item.color);
-    out += "\" stroke-width=\"" + std::to_string(item.width);
-    if (!item.dash.empty()) out += "\" stroke-dasharray=\"" + item.dash;
-  }
-  out += "\" d=\"";
-  for (size_t k = 0; k < item.shapes.size(); ++k) {
-    if (!hidden[k]) out += item.shapes[k];
-  }
-  out += "\"/>\n";
+void append_stroke(std::string& out, int color, int width, const std::string& dash,
+                   const std::string& data) {
+  if (data.empty()) return;
+  out += "<path fill=\"none\" stroke=\"";
+  append_color(out, color);
+  out += '"';
+  if (width != 1) out += " stroke-width=\"" + std::to_string(width) + '"';
+  if (!dash.empty()) out += " stroke-dasharray=\"" + dash + '"';
+  out += " d=\"" + data + "\"/>\n";
 }
 
-// Consecutive texts of one colour share a group that gives their colour and font.
-void append_texts(std::string& out, size_t& i) {
-  int color = items[i].color;
-  out += "<g fill=\"";
-  append_color(out, color);
-  out += "\" ";
-  out += font_attributes;
-  out += ">\n";
-  for (; i < items.size() && items[i].kind == item_kind::text && items[i].color == color; ++i) {
-    out += "<text x=\"" + std::to_string(items[i].x + glyph_inset) + "\" y=\"" +
-           std::to_string(items[i].y + baseline) + "\">" + items[i].text + "</text>\n";
+// The look that the items of one element share.
+std::string look_of(const svg_item& item) {
+  std::string look = std::to_string(static_cast<int>(item.kind)) + " " +
+                     std::to_string(item.color) + " " + std::to_string(item.width);
+  return item.kind == item_kind::path ? look + " " + item.dash : look;
+}
+
+// One element for the items of one look in a layer.
+void append_element(std::string& out, const std::vector<const svg_item*>& members) {
+  const svg_item& item = *members.front();
+  switch (item.kind) {
+    case item_kind::bar: {
+      std::vector<pixel_box> boxes;
+      for (const svg_item* bar : members) {
+        boxes.push_back({bar->left, bar->top, bar->right, bar->bottom});
+      }
+      out += "<path fill=\"";
+      append_color(out, item.color);
+      out += "\" d=\"" + boxes_path(boxes) + "\"/>\n";
+      return;
+    }
+    case item_kind::axis_line: {
+      std::vector<pixel_run> runs;
+      for (const svg_item* line : members) {
+        for (auto [first, last] : axis_line_runs(*line, bgi_screen.width, bgi_screen.height)) {
+          runs.push_back({line->vertical, line->lane, first, last});
+        }
+      }
+      for (const dashed_path& path : runs_paths(runs)) {
+        append_stroke(out, item.color, item.width, path.dash, path.data);
+      }
+      return;
+    }
+    case item_kind::path: {
+      std::string data;
+      for (const svg_item* path : members) data += path->data;
+      append_stroke(out, item.color, item.width, item.dash, data);
+      return;
+    }
+    case item_kind::text: {
+      // Labels that all stand in one row (clusterview's column, when the vectors outnumber the
+      // screen's rows) give their top once, in the group.
+      bool one_row = std::all_of(members.begin(), members.end(),
+                                 [&](const svg_item* text) { return text->y == item.y; });
+      int top = one_row ? item.y : 0;
+      out += "<g fill=\"";
+      append_color(out, item.color);
+      out += "\" " + svg_label_placement(top) + ">\n";
+      for (const svg_item* text : members) append_label(out, text->x, text->y - top, text->codes);
+      out += "</g>\n";
+      return;
+    }
   }
-  out += "</g>\n";
 }
 
 std::string svg_document() {
@@ -208,7 +156,7 @@ std::string svg_document() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
       width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
-      "\" xml:space=\"preserve\">\n";
+      "\" xml:space=\"preserve\" " + svg_font_attributes + ">\n";
   if (*bgi_window_title) {
     out += "<title>";
     for (unsigned code : characters_of(bgi_window_title)) append_xml_character(out, code);
@@ -217,14 +165,23 @@ std::string svg_document() {
   out += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"";
   append_color(out, 0);
   out += "\"/>\n";
-  std::vector<std::vector<bool>> hidden = hidden_shapes();
-  for (size_t i = 0; i < items.size();) {
-    if (items[i].kind == item_kind::text) {
-      append_texts(out, i);
-    } else {
-      append_element(out, items[i], hidden[i]);
-      ++i;
+  std::vector<int> layers =
+      paint_layers(items, repeated_paths(), bgi_screen.width, bgi_screen.height);
+  int deepest = layers.empty() ? -1 : *std::max_element(layers.begin(), layers.end());
+  std::vector<std::vector<size_t>> in_layer(deepest + 1);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (layers[i] >= 0) in_layer[layers[i]].push_back(i);
+  }
+  for (int layer = deepest; layer >= 0; --layer) {
+    // The looks of the layer in the order they first come.
+    std::map<std::string, size_t> element_of;
+    std::vector<std::vector<const svg_item*>> elements;
+    for (size_t i : in_layer[layer]) {
+      auto [at, added] = element_of.try_emplace(look_of(items[i]), elements.size());
+      if (added) elements.emplace_back();
+      elements[at->second].push_back(&items[i]);
     }
+    for (const auto& members : elements) append_element(out, members);
   }
   out += "</svg>\n";
   return out;
@@ -241,7 +198,14 @@ void note_arc(int x, int y, int start_angle, long long end_angle, int radius, in
       std::fmin((end_angle - static_cast<double>(start_angle)) * degree + 2 * overhang, 2 * pi);
   double from = start_angle * degree - overhang;
   int pieces = std::max(1, static_cast<int>(std::ceil(span / (pi / 2))));
-  std::string& data = new_shape(item_kind::stroke, color, width, "");
+  svg_item& item = new_item(item_kind::path, color, width);
+  item.arc = true;
+  item.x1 = cx;
+  item.y1 = cy;
+  item.radius = radius;
+  item.start = from;
+  item.span = span;
+  std::string& data = item.data;
   // Screen y runs downward: a counter-clockwise arc on the screen has sweep flag 0.
   append_point(data, 'M', cx + radius * std::cos(from), cy - radius * std::sin(from));
   for (int k = 1; k <= pieces; ++k) {
@@ -268,7 +232,9 @@ void stop_svg_picture() {
 
 // The pixels of a line advance one pixel a step along its main direction, so the stroke reaches
 // half a step beyond the end points, and the dots (two pixels on, two off from the first end)
-// are two steps long. A thick line's three rows of pixels become a stroke 3 wide.
+// are two steps long. A thick line's three rows of pixels become a stroke 3 wide. A line along
+// an axis (a single pixel counts as a step along x) covers whole pixels and is noted as the
+// pixels it draws.
 void svg_line(long long x1, long long y1, long long x2, long long y2, int color, int thickness,
               bool dotted) {
   if (!noting) return;
@@ -277,29 +243,31 @@ void svg_line(long long x1, long long y1, long long x2, long long y2, int color,
                  std::fmax(y1, y2) + reach)) {
     return;
   }
+  if (y1 == y2 || x1 == x2) {
+    svg_item& item = new_item(item_kind::axis_line, color, thickness);
+    item.vertical = y1 != y2;
+    item.dotted = dotted;
+    item.lane = item.vertical ? x1 : y1;
+    item.first = item.vertical ? y1 : x1;
+    item.last = item.vertical ? y2 : x2;
+    return;
+  }
   double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   double steps = std::fmax(std::fabs(dx), std::fabs(dy));
-  // A line of one pixel is a step along x, as its thick form is three pixels in a column.
-  double ux = steps == 0 ? 1 : dx / steps, uy = steps == 0 ? 0 : dy / steps;
-  std::string dash;
+  double ux = dx / steps, uy = dy / steps;
+  svg_item& item = new_item(item_kind::path, color, thickness);
   if (dotted) {
-    double step = steps == 0 ? 1 : std::hypot(dx, dy) / steps;
-    append_number(dash, 2 * step);
-    dash += ' ';
-    append_number(dash, 2 * step);
+    double step = std::hypot(dx, dy) / steps;
+    append_number(item.dash, 2 * step);
+    item.dash += ' ';
+    append_number(item.dash, 2 * step);
   }
-  std::string& data = new_shape(item_kind::stroke, color, thickness, dash);
-  double end_x = x2 + 0.5 + ux / 2, end_y = y2 + 0.5 + uy / 2;
-  append_point(data, 'M', x1 + 0.5 - ux / 2, y1 + 0.5 - uy / 2);
-  if (uy == 0) {
-    data += 'H';
-    append_number(data, end_x);
-  } else if (ux == 0) {
-    data += 'V';
-    append_number(data, end_y);
-  } else {
-    append_point(data, 'L', end_x, end_y);
-  }
+  item.x1 = x1 + 0.5 - ux / 2;
+  item.y1 = y1 + 0.5 - uy / 2;
+  item.x2 = x2 + 0.5 + ux / 2;
+  item.y2 = y2 + 0.5 + uy / 2;
+  append_point(item.data, 'M', item.x1, item.y1);
+  append_point(item.data, 'L', item.x2, item.y2);
 }
 
 // A thick arc's pixels lie on the radii r - 1 to r + 1: a stroke 3 wide on radius r, or, for
@@ -317,30 +285,29 @@ void svg_arc(int x, int y, int start_angle, long long end_angle, int radius, int
   if (thickness == THICK_WIDTH) note_arc(x, y, start_angle, end_angle, 1, NORM_WIDTH, color);
 }
 
+// The bar's pixels on the screen; the rest of it is not seen.
 void svg_bar(int left, int top, int right, int bottom, int color) {
   if (!noting) return;
-  double past_right = right + 1.0, past_bottom = bottom + 1.0;
-  if (off_screen(left, top, past_right, past_bottom)) return;
-  std::string& data = new_shape(item_kind::fill, color, 0, "");
-  append_point(data, 'M', left, top);
-  data += 'H';
-  append_number(data, past_right);
-  data += 'V';
-  append_number(data, past_bottom);
-  data += 'H';
-  append_number(data, left);
-  data += 'Z';
+  screen_box box{left, top, right, bottom};
+  if (!clip_to_screen(box)) return;
+  svg_item& item = new_item(item_kind::bar, color, 0);
+  item.left = box.left;
+  item.top = box.top;
+  item.right = box.right;
+  item.bottom = box.bottom;
 }
 
 // The text layer passes only the characters whose cells reach the screen, as only they are drawn.
 void svg_text(int left, int top, const std::vector<unsigned>& codes, int color) {
   if (!noting || codes.empty()) return;
-  svg_item& item = items.emplace_back();
-  item.kind = item_kind::text;
-  item.color = color;
+  svg_item& item = new_item(item_kind::text, color, 0);
   item.x = left;
   item.y = top;
-  for (unsigned code : codes) append_xml_character(item.text, code);
+  item.codes = codes;
+}
+
+std::string svg_picture() {
+  return svg_document();
 }
 
 bool write_svg_picture(const char* path) {

@@ -206,23 +206,96 @@ TEST_F(SvgTest, SlantedLinesAndArcsLieOnTheirPixels) {
   EXPECT_NE(rendering_differences(moved, rendered, {}), "");
 }
 
-TEST_F(SvgTest, ConsecutiveOperationsOfOneLookShareAPath) {
-  setcolor(3);
-  line(0, 0, 10, 0);
-  line(0, 2, 10, 2);
-  arc(50, 50, 0, 90, 10);
-  setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
-  line(0, 4, 10, 4);  // dotted: a path of its own
-  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-  setcolor(4);
-  line(0, 6, 10, 6);
-  setcolor(3);
-  line(0, 8, 10, 8);  // after another colour: not added to the first
-  bar(20, 20, 30, 30);
-  bar(40, 20, 50, 30);
-  std::string svg = written_svg();
-  EXPECT_EQ(occurrences(svg, "<path "), 5) << svg;
-  EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"2 2\""), 1) << svg;
+// Operations of one look share an element wherever that leaves the picture as it is: the
+// rendering is the PNG exactly, and the file has no more elements than the looks need.
+TEST_F(SvgTest, OperationsOfOneLookShareAnElementWhereThePictureAllows) {
+  struct {
+    const char* what;
+    void (*draw)();
+    int paths;           // at most
+    const char* absent;  // a colour that no element may have, "" for none
+  } cases[] = {
+      // Bars of three colours, black outlines and dotted outlines that neighbours share: an
+      // element for each colour of bars, the black lines, and the dots of the rows and of the
+      // columns, each a pattern of its own.
+      {"a grid of cells",
+       [] {
+         for (int row = 0; row < 5; ++row) {
+           for (int column = 0; column < 6; ++column) {
+             int x = 10 + 21 * column, y = 10 + 15 * row;
+             setfillstyle(SOLID_FILL, 1 + (row * column) % 3);
+             bar(x, y, x + 20, y + 14);
+             setcolor(0);
+             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+             rectangle(x, y, x + 21, y + 15);
+             setcolor(5);
+             setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+             rectangle(x, y, x + 21, y + 15);
+           }
+         }
+       },
+       6, ""},
+      // The middle bar lies over the first and under the last: three elements.
+      {"a bar of another colour between two that it overlaps",
+       [] {
+         setfillstyle(SOLID_FILL, 1);
+         bar(0, 0, 20, 20);
+         setfillstyle(SOLID_FILL, 2);
+         bar(10, 10, 30, 30);
+         setfillstyle(SOLID_FILL, 1);
+         bar(20, 20, 40, 40);
+       },
+       3, ""},
+      {"a bar of another colour between two apart from it",
+       [] {
+         setfillstyle(SOLID_FILL, 1);
+         bar(0, 0, 20, 20);
+         setfillstyle(SOLID_FILL, 2);
+         bar(30, 0, 50, 20);
+         setfillstyle(SOLID_FILL, 1);
+         bar(60, 0, 80, 20);
+       },
+       2, ""},
+      // A bar that later ones of another colour cover whole is not written.
+      {"a covered bar",
+       [] {
+         setfillstyle(SOLID_FILL, 3);
+         bar(10, 10, 20, 20);
+         setfillstyle(SOLID_FILL, 4);
+         bar(5, 5, 15, 25);
+         bar(15, 5, 25, 25);
+       },
+       1, "#00aaaa"},
+      // Dotted lines that overlap in one row, thick lines across each other, a line over a bar.
+      {"lines that share pixels",
+       [] {
+         setcolor(6);
+         setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+         line(10, 100, 60, 100);
+         line(33, 100, 90, 100);
+         line(200, 10, 200, 90);
+         setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+         setcolor(7);
+         line(100, 50, 180, 50);
+         setcolor(8);
+         line(140, 20, 140, 80);
+         setcolor(7);
+         line(100, 60, 180, 60);
+         setfillstyle(SOLID_FILL, 9);
+         bar(120, 40, 130, 70);
+       },
+       6, ""},
+  };
+  for (const auto& c : cases) {
+    open_screen("");
+    c.draw();
+    std::string svg = written_svg();
+    EXPECT_EQ(pixels_differing(read_png(png_path), render_svg(svg_path)), 0) << c.what;
+    EXPECT_LE(occurrences(svg, "<path "), c.paths) << c.what << "\n" << svg;
+    if (*c.absent) {
+      EXPECT_EQ(svg.find(c.absent), std::string::npos) << c.what;
+    }
+  }
 }
 
 // The text's cells are those of the PNG: a character the font lacks is drawn as a box whose top
@@ -250,40 +323,148 @@ TEST_F(SvgTest, TextStandsInTheCellsOfItsPixelsForAllNineJustifications) {
         }
       }
       const svg_text& t = texts[3 * h + v];
-      EXPECT_EQ(t.x, left + 1) << h << "," << v;
-      EXPECT_EQ(t.y, top + 7) << h << "," << v;
+      EXPECT_EQ(t.left, left) << h << "," << v;
+      EXPECT_EQ(t.top, top) << h << "," << v;
       EXPECT_EQ(t.characters, 2);
-      EXPECT_THAT(t.element, testing::HasSubstr(">\xE4\xB8\x80\xE4\xB8\x80<"));
+      std::string expression =
+          "string(//*[local-name()='text'][" + std::to_string(3 * h + v + 1) + "])";
+      EXPECT_EQ(xpath_text(svg_path, expression), boxes);
     }
   }
 }
 
-// Rendered with the monospace font, the letters keep within their cells and fill them: eight
-// pixels a character.
+namespace {
+
+// A run of a label's characters and the positions its element gives them.
+struct positioned_run {
+  std::vector<int> x;
+  std::string text;
+};
+
+// The runs of a text element: the text's own characters and those of each tspan.
+std::vector<positioned_run> runs_of(const std::string& element) {
+  std::vector<positioned_run> runs;
+  for (size_t at = 0; (at = element.find(" x=\"", at)) != std::string::npos;) {
+    positioned_run run;
+    size_t end = element.find('"', at + 4);
+    std::string list = element.substr(at + 4, end - at - 4);
+    for (const char* p = list.c_str(); *p;) {
+      char* next;
+      run.x.push_back(static_cast<int>(strtol(p, &next, 10)));
+      p = next;
+    }
+    size_t content = element.find('>', end) + 1;
+    run.text = element.substr(content, element.find('<', content) - content);
+    runs.push_back(run);
+    at = content;
+  }
+  return runs;
+}
+
+}  // namespace
+
+// Every character has the position of its cell, whatever the width of the font's glyphs, and a
+// wide character starts a run of its own, which viewers that take only a run's first position
+// place right too.
+TEST_F(SvgTest, EveryCharacterIsPlacedInItsCell) {
+  struct {
+    const char* label;
+    std::vector<const char*> runs;  // the characters of each run, in order
+  } cases[] = {
+      {"narrow text", {"narrow text"}},
+      {"\xCE\xB1\xCE\xB2\xCE\xB3 caf\xC3\xA9", {"\xCE\xB1\xCE\xB2\xCE\xB3 caf\xC3\xA9"}},
+      {"ab\xE4\xB8\xAD\xE6\x96\x87"
+       "c",
+       {"ab", "\xE4\xB8\xAD", "\xE6\x96\x87", "c"}},
+      {"\xED\x95\x9C\xEF\xBC\xA1!", {"\xED\x95\x9C", "\xEF\xBC\xA1", "!"}},  // Hangul, fullwidth A
+      {"\xF0\x9F\x98\x80<", {"\xF0\x9F\x98\x80", "&lt;"}},                   // an emoji
+  };
+  int y = 20;
+  for (const auto& c : cases) outtextxy(30, y += 20, c.label);
+  std::vector<svg_text> texts = svg_texts(written_svg());
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::vector<positioned_run> runs = runs_of(texts[i].element);
+    ASSERT_EQ(runs.size(), cases[i].runs.size()) << texts[i].element;
+    int cell = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      EXPECT_EQ(runs[r].text, cases[i].runs[r]) << texts[i].element;
+      for (int x : runs[r].x) EXPECT_EQ(x, 30 + 8 * cell++) << texts[i].element;
+    }
+    EXPECT_EQ(cell, texts[i].characters) << texts[i].element;
+    EXPECT_EQ(texts[i].top, 40 + 20 * static_cast<int>(i));
+  }
+}
+
+// Labels that all stand in one row, as clusterview's do when the vectors outnumber the rows of the
+// screen, give their top once in their group; partly above the screen too. Each row is drawn in
+// a colour of its own, so that it forms a group of its own.
+TEST_F(SvgTest, LabelsOfOneRowGiveTheirTopOnce) {
+  const int tops[] = {-3, 20, 57, 233};
+  for (int i = 0; i < 4; ++i) {
+    setcolor(i + 1);
+    outtextxy(40, tops[i], "ab");
+    outtextxy(120, tops[i], "cd");
+  }
+  std::string svg = written_svg();
+  std::vector<svg_text> texts = svg_texts(svg);
+  ASSERT_EQ(texts.size(), 8u);
+  picture rendered = render_svg(svg_path);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    int top = tops[i / 2];
+    EXPECT_EQ(texts[i].top, top) << texts[i].element;
+    EXPECT_EQ(texts[i].element.find(" y="), std::string::npos) << texts[i].element;
+    int highest = 1 << 30, lowest = -1;
+    for (int y = std::max(top - 6, 0); y < top + 14; ++y) {
+      for (int x = texts[i].left - 1; x < texts[i].left + 16; ++x) {
+        if (rendered.at(x, y).red + rendered.at(x, y).green + rendered.at(x, y).blue > 60) {
+          highest = std::min(highest, y);
+          lowest = std::max(lowest, y);
+        }
+      }
+    }
+    ASSERT_GE(lowest, 0) << "no ink: " << texts[i].element;
+    EXPECT_GE(highest, std::max(top - 1, 0)) << texts[i].element;
+    EXPECT_LE(lowest, top + 8) << texts[i].element;
+  }
+}
+
+// Rendered by rsvg-convert with the machine's monospace font, the letters keep within their
+// cells, a pixel around them given for anti-aliasing, and reach the last one: eight pixels a
+// character, wide ones included, accents and descenders within the row.
 TEST_F(SvgTest, RenderedTextTakesEightPixelsACharacter) {
-  outtextxy(100, 100, "MWMWMWMWMWMWMWMWMWMW");
+  const char* labels[] = {
+      "MWMWMWMWMWMWMWMWMWMW",
+      "\xC3\x85\xC3\x89\xC3\x96\xC3\xBF\xC3\xA7gpqj|",  // accents above capitals, descenders
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC",  // wide characters
+      "ab\xE4\xB8\xAD\xE6\x96\x87yz",
+  };
+  for (int i = 0; i < 4; ++i) outtextxy(100, 100 + 16 * i, labels[i]);
   settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
   outtextxy(600, 300, "  spaced  out  ");
   std::vector<svg_text> texts = svg_texts(written_svg());
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1].characters, 15);
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_EQ(texts[4].characters, 15);
   picture rendered = render_svg(svg_path);
-  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-  for (int y = 80; y < 130; ++y) {
-    for (int x = 80; x < 300; ++x) {
-      if (rendered.at(x, y).red > 100) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+  for (int i = 0; i < 4; ++i) {
+    int top = 100 + 16 * i, end = 100 + 8 * texts[i].characters;
+    int left = 1 << 30, right = -1, highest = 1 << 30, lowest = -1;
+    for (int y = top - 6; y < top + 14; ++y) {
+      for (int x = 80; x < 300; ++x) {
+        if (rendered.at(x, y).red > 60) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          highest = std::min(highest, y);
+          lowest = std::max(lowest, y);
+        }
       }
     }
+    EXPECT_GE(left, 100 - 1) << labels[i];
+    EXPECT_LE(right, end) << labels[i];
+    EXPECT_GE(right, end - 6) << labels[i];
+    EXPECT_GE(highest, top - 1) << labels[i];
+    EXPECT_LE(lowest, top + 8) << labels[i];
   }
-  EXPECT_GE(left, 100);
-  EXPECT_LE(right, 100 + 8 * 20 - 1);
-  EXPECT_GE(right, 100 + 8 * 20 - 4);
-  EXPECT_GE(top, 99);
-  EXPECT_LE(bottom, 107);
 }
 
 TEST_F(SvgTest, HostileTextStaysText) {
@@ -305,6 +486,18 @@ TEST_F(SvgTest, HostileTextStaysText) {
       {"\xC3(\xFF", "\xC3\x83(\xC3\xBF"},
       {"\xEF\xBF\xBEnon", "\xEF\xBF\xBDnon"},  // U+FFFE, which XML cannot hold
       {"\xC2\x85nel", "\xEF\xBF\xBDnel"},      // a C1 control
+      // Bidirectional controls and other format characters, which a viewer would apply or hide
+      // where the screen shows a box.
+      {"bidi\xE2\x80\xAE"
+       "evil",
+       "bidi\xEF\xBF\xBD"
+       "evil"},  // U+202E
+      {"\xE2\x80\xAAl\xE2\x80\xABr\xE2\x80\xAC",
+       "\xEF\xBF\xBDl\xEF\xBF\xBDr\xEF\xBF\xBD"},                                // U+202A..C
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "\xEF\xBF\xBDx\xEF\xBF\xBD"},                // U+2066, U+2069
+      {"\xE2\x80\x8Fr\xD8\x9C", "\xEF\xBF\xBDr\xEF\xBF\xBD"},                    // RLM, ALM
+      {"soft\xC2\xADhy zw\xE2\x80\x8B", "soft\xEF\xBF\xBDhy zw\xEF\xBF\xBD"},    // U+00AD, U+200B
+      {"bom\xEF\xBB\xBFtag\xF3\xA0\x81\x81", "bom\xEF\xBF\xBDtag\xEF\xBF\xBD"},  // U+FEFF, U+E0041
       {"  two  spaces", "  two  spaces"},
   };
   int y = 10;
@@ -337,7 +530,7 @@ TEST_F(SvgTest, OnlyWhatReachesTheScreenIsWritten) {
   std::vector<svg_text> texts = svg_texts(svg);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_THAT(texts[0].element, testing::HasSubstr(">cdefgh<"));
-  EXPECT_EQ(texts[0].x, -4 + 1);
+  EXPECT_EQ(texts[0].left, -4);
   EXPECT_THAT(texts[1].element, testing::HasSubstr(">xyz<"));
   EXPECT_EQ(occurrences(svg, "<path "), 0);
 }

@@ -1,6 +1,8 @@
 // The SDL2 window back end. It opens only on a display that the environment names; SDL's own
 // offscreen and dummy drivers would show nothing, and a key for them could never come.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,9 @@
 
 namespace {
 
+// One window for the whole process, unlike the screens of the threads: SDL's video calls belong
+// to one thread, and a program shows one picture. A screen of another thread that asks for a
+// window while this one is open is refused.
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
@@ -41,6 +46,19 @@ struct quiet_stderr {
 };
 
 void no_log(void*, int, SDL_LogPriority, const char*) {}
+
+// SDL ends its own wait for events with a message to the window, sent through a second
+// connection to the display. When a key or the close button ends the wait, the window is
+// destroyed through the first connection at once, and a busy server may carry that out before
+// it reads the message: it then answers BadWindow, which Xlib's default handler turns into an
+// exit with status 1, its words lost on the silenced standard error stream. A message whose
+// window is gone has nothing left to do; every other X error goes on to the handler before.
+XErrorHandler earlier_x_error_handler = nullptr;
+
+int pass_on_x_error(Display* display, XErrorEvent* error) {
+  if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+  return earlier_x_error_handler(display, error);
+}
 
 // The X11 display, or else the Wayland display, that the environment names; "" for none.
 std::string named_display() {
@@ -113,6 +131,9 @@ bool open_window(int width, int height, std::string* reason) {
   SDL_LogSetOutputFunction(no_log, nullptr);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Before SDL starts: SDL's own handler passes errors on to the one it finds, and puts that one
+  // back before it closes its connections, where the answer to its last message may arrive.
+  if (!earlier_x_error_handler) earlier_x_error_handler = XSetErrorHandler(pass_on_x_error);
   // Where SDL cannot reach the named display, it may settle for a driver that shows nothing.
   bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!started || !real_display_driver()) {
@@ -122,8 +143,11 @@ bool open_window(int width, int height, std::string* reason) {
   }
   int shown_width, shown_height;
   window_size(width, &shown_width, &shown_height);
-  window = SDL_CreateWindow(bgi_window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            shown_width, shown_height, SDL_WINDOW_ALLOW_HIGHDPI);
+  // Hidden until the renderer is made: SDL may replace the window by one that suits its
+  // renderer, and the first would show for a moment.
+  window =
+      SDL_CreateWindow(bgi_window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       shown_width, shown_height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer) {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -134,6 +158,7 @@ bool open_window(int width, int height, std::string* reason) {
     *reason = "no window can be opened on the display";
     return false;
   }
+  SDL_ShowWindow(window);
   return true;
 }
 

@@ -1,58 +1,124 @@
 #include "clusterview/clusterview.h"
 
-#include <cstdio>
-
 #include "clusterview/dendrogram.h"
 #include "clusterview/dendrogram_geometry.h"
-#include "clusterview/fast_merges.h"
 #include "common/allocation.h"
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "common/help.h"
 #include "common/output_file.h"
-#include "common/vector_file.h"
 #include "common/worker_team.h"
+#include "screen/graphics_screen.h"
+
+static const char clusterview_usage[] =
+    "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
 
 static const line_reader_settings reader_settings{comment_rule::whole_line,
                                                   "Bestand \"%s\" niet gevonden"};
 
+merge_plan order_pass(vector_table& table, const char* file_name, FILE* progress,
+                      float* largest_merge_distance) {
+  size_t n = static_cast<size_t>(table.count);
+  // The values by file position, which the merges refer to however the table is reordered.
+  std::vector<const float*> values(n);
+  for (int i = 0; i < table.count; ++i) values[i] = table.refs[i]->values;
+  // The spanning forest takes the place of the matrix of all sums, with one dot per vector.
+  if (progress) write_text(progress, "Calculating Sums of Square Differences");
+  merge_plan plan;
+  {
+    team_owner owner(table.count >= 1000 ? available_threads() : 1);
+    plan = plan_merges(values.data(), table.count, table.length, owner.team, progress,
+                       merge_pairs_per_vector * n);
+  }
+  if (progress) write_text(progress, "Sorting");
+  if (!fast_order_leaves(table.refs, plan, largest_merge_distance, progress)) {
+    error_exit("file \"%s\"\nVectors too far apart: sum of squared differences of 3.37e38 or more",
+               file_name);
+  }
+  // The plan keeps the values by ordinal; they stay the table's.
+  plan.values = nullptr;
+  return plan;
+}
+
+clustering_result display_pass(const vector_table& table, const merge_plan& plan,
+                               float largest_merge_distance) {
+  size_t n = static_cast<size_t>(table.count);
+  std::vector<const float*> values(n);
+  for (int i = 0; i < table.count; ++i) values[table.refs[i]->ordinal] = table.refs[i]->values;
+  merge_plan by_ordinal = plan;
+  by_ordinal.values = values.data();
+  clustering_result result;
+  result.complete = true;
+  result.largest_merge_distance = largest_merge_distance;
+  for (int i = 0; i < table.count; ++i) result.leaf_order.push_back(table.refs[i]->ordinal);
+  result.group_positions.resize(n);
+  // One vector has no merge.
+  result.merges.resize(n > 1 ? n - 1 : 0);
+  int found = fast_display_merges(table.refs, by_ordinal, result.group_positions.data(),
+                                  result.merges.data());
+  result.merges.resize(static_cast<size_t>(found));
+  return result;
+}
+
+clustering_result cluster_values(const vector_values& vectors) {
+  program_name_scope name("clusterv", clusterview_usage);
+  check_vector_values(vectors);
+  value_table values(vectors, table_layout::references);
+  float largest;
+  merge_plan plan = order_pass(values.table, "", nullptr, &largest);
+  return display_pass(values.table, plan, largest);
+}
+
+void show_tree(const vector_table& table, const merge_plan& plan, float largest_merge_distance) {
+  screen_scope screen;
+  int longest = longest_label_length(table);
+  // The screen opens after the ordering pass, before the display pass finds the merges again.
+  open_graphics_screen(nullptr);
+  clustering_result tree = display_pass(table, plan, largest_merge_distance);
+  draw_dendrogram(table, longest, tree.merges.data(), static_cast<int>(tree.merges.size()),
+                  largest_merge_distance);
+}
+
 int clusterview_main(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
-  usage_text = "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
+  usage_text = clusterview_usage;
   answer_help_request(argc, argv, "clusterview");
-  before_error_report = close_graphics_screen;
   if (argc != 2) usage_exit();
   const char* file_name = argv[1];
 
   vector_table table;
   table.layout = table_layout::references;
   load_vector_file(table, file_name, reader_settings);
-  size_t n = static_cast<size_t>(table.count);
-  // The values by file position, which the merges refer to however the table is reordered.
-  const float** values = checked_array<const float*>(n);
-  for (int i = 0; i < table.count; ++i) values[i] = table.refs[i]->values;
-  group_position* group_positions = checked_array<group_position>(n);
-  // One vector has no merge; a block of zero bytes would be refused.
-  merge_record* merges = n > 1 ? checked_array<merge_record>(n - 1) : nullptr;
-  int longest = longest_label_length(table);
-
-  // The spanning forest takes the place of the matrix of all sums, with one dot per vector.
-  write_text(stdout, "Calculating Sums of Square Differences");
-  worker_team team = start_team(table.count >= 1000 ? available_threads() : 1);
-  merge_plan plan =
-      plan_merges(values, table.count, table.length, team, stdout, merge_pairs_per_vector * n);
-  stop_team(team);
-  write_text(stdout, "Sorting");
-  float largest_merge_distance;
-  if (!fast_order_leaves(table.refs, plan, &largest_merge_distance, stdout)) {
-    error_exit("file \"%s\"\nVectors too far apart: sum of squared differences of 3.37e38 or more",
-               file_name);
-  }
-  // The screen opens after the ordering pass, before the display pass finds the merges again.
-  open_graphics_screen(nullptr);
-  int merge_count = fast_display_merges(table.refs, plan, group_positions, merges);
-  draw_dendrogram(table, longest, merges, merge_count, largest_merge_distance);
+  float largest;
+  merge_plan plan = order_pass(table, file_name, stdout, &largest);
+  show_tree(table, plan, largest);
   close_standard_output();
   return 0;
+}
+
+namespace {
+
+struct tree_session {
+  const vector_table* table;
+  const merge_plan* plan;
+  float largest;
+};
+
+void tree_session_of(void* context) {
+  const tree_session& s = *static_cast<const tree_session*>(context);
+  show_tree(*s.table, *s.plan, s.largest);
+}
+
+}  // namespace
+
+std::string clusterview_picture(const vector_values& vectors, const picture_request& request) {
+  program_name_scope name("clusterv", clusterview_usage);
+  check_vector_values(vectors);
+  check_adapter(request.adapter);
+  value_table values(vectors, table_layout::references);
+  float largest;
+  merge_plan plan = order_pass(values.table, "", nullptr, &largest);
+  tree_session session{&values.table, &plan, largest};
+  return draw_in_memory(request, "clusterv", tree_session_of, &session);
 }

@@ -4,7 +4,7 @@
 
 #include "bgi/graphics.h"
 #include "clusterview/dendrogram_geometry.h"
-#include "common/graphics_screen.h"
+#include "screen/graphics_screen.h"
 
 void draw_dendrogram(const vector_table& table, int longest_label_length,
                      const merge_record* merges, int merge_count, float largest_merge_distance) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/call_control.h"
 #include "common/output_file.h"
 
 // Both ends of every pair at exactly its merge distance get the other as a partner.
@@ -281,6 +282,7 @@ bool run_levels(pass& p) {
   const std::vector<forest_edge>& edges = p.plan->edges;
   int level = 0;
   for (int first = 0; first < p.plan->edge_count; ++level) {
+    poll_cancel();
     int last = first + 1;
     while (last < p.plan->edge_count && edges[last].distance == edges[first].distance) ++last;
     if (!merge_level(p, first, last, level)) return false;

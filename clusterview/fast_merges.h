@@ -18,6 +18,7 @@
 //                         that is missing)
 //   fast_display_merges   the display pass over the arranged order: group_positions and one
 //                         merge record per merge; returns the number of merges
+// Both passes ask the thread's cancel check (call_control.h) at every distance level.
 //   fast_cluster          both passes over count value arrays, as cluster_matrix gives them
 #pragma once
 

@@ -1,16 +1,22 @@
 // Checked allocation: blocks that are never null. On failure the reserve block is released and
-// the program ends with "Out of memory". A request for 0 bytes fails the same way.
+// the error report "Out of memory" is thrown. A request for 0 bytes fails the same way.
 //   take_reserve_block  first step of main in the programs that allocate through these calls
+//   share_allocator_pool  every thread allocates from one pool of the allocator, so that a team
+//                       of threads needs little more address space than one thread: called
+//                       at the start of the programs that run a worker team
 //   checked_malloc, checked_realloc, checked_strdup
 //   checked_array<T>    count elements of T, the byte count computed without overflow
-//   run_checked         runs a program's main; a failed allocation of the standard library's
-//                       containers, which throw, ends it as the checked allocation does
+//   run_checked         runs a program's main: an error report that it throws is written to the
+//                       standard error stream and its status returned; a failed allocation of
+//                       the standard library's containers, which throw std::bad_alloc, ends it
+//                       as the checked allocation does
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 void take_reserve_block();
+void share_allocator_pool();
 void* checked_malloc(size_t size);
 void* checked_realloc(void* block, size_t size);
 char* checked_strdup(const char* text);

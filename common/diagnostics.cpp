@@ -10,9 +10,8 @@
 
 #include "common/utf8.h"
 
-char program_name[9];
-const char* usage_text = "\nSyntax: %s\n";
-void (*before_error_report)() = nullptr;
+thread_local char program_name[9];
+thread_local const char* usage_text = "\nSyntax: %s\n";
 
 void set_program_name(const char* argv0, name_case letter_case) {
   const char* start = argv0;
@@ -30,6 +29,18 @@ void set_program_name(const char* argv0, name_case letter_case) {
       if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
     }
   }
+}
+
+program_name_scope::program_name_scope(const char* name, const char* usage) {
+  memcpy(saved_name, program_name, sizeof saved_name);
+  saved_usage = usage_text;
+  snprintf(program_name, sizeof program_name, "%s", name);
+  usage_text = usage;
+}
+
+program_name_scope::~program_name_scope() {
+  memcpy(program_name, saved_name, sizeof saved_name);
+  usage_text = saved_usage;
 }
 
 std::string escape_report_text(const char* text) {
@@ -59,40 +70,51 @@ std::string escape_report_text(const char* text) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
-// Appends a width or precision to spec: its digits, or for '*' the next argument.
-static const char* take_number(const char* p, std::string& spec, va_list* arguments) {
+// Appends a width or precision to directive: its digits, or for '*' the next argument.
+static const char* take_number(const char* p, std::string& directive, va_list* arguments) {
   if (*p == '*') {
-    spec += std::to_string(va_arg(*arguments, int));
+    directive += std::to_string(va_arg(*arguments, int));
     return p + 1;
   }
-  while (*p >= '0' && *p <= '9') spec += *p++;
+  while (*p >= '0' && *p <= '9') directive += *p++;
   return p;
 }
 
-// One conversion of a message: spec is its whole text, from the '%' to the letter.
-static void write_conversion(FILE* out, const std::string& spec, va_list* arguments) {
-  const char* f = spec.c_str();
-  char letter = spec.back();
-  bool l = spec.find('l') != std::string::npos, ll = spec.find("ll") != std::string::npos;
-  bool j = spec.find('j') != std::string::npos, z = spec.find('z') != std::string::npos;
-  bool t = spec.find('t') != std::string::npos, big = spec.find('L') != std::string::npos;
+// One value as printf writes it under the conversion f.
+template <typename T>
+static void append_printed(std::string& out, const char* f, T value) {
+  int length = snprintf(nullptr, 0, f, value);
+  if (length <= 0) return;
+  size_t start = out.size();
+  out.resize(start + static_cast<size_t>(length) + 1);
+  snprintf(&out[start], static_cast<size_t>(length) + 1, f, value);
+  out.resize(start + static_cast<size_t>(length));
+}
+
+// One conversion of a message: directive is its whole text, from the '%' to the letter.
+static void write_conversion(std::string& out, const std::string& directive, va_list* arguments) {
+  const char* f = directive.c_str();
+  char letter = directive.back();
+  bool l = directive.find('l') != std::string::npos, ll = directive.find("ll") != std::string::npos;
+  bool j = directive.find('j') != std::string::npos, z = directive.find('z') != std::string::npos;
+  bool t = directive.find('t') != std::string::npos, big = directive.find('L') != std::string::npos;
   switch (letter) {
     case 'd':
     case 'i':
-      if (ll) return (void)fprintf(out, f, va_arg(*arguments, long long));
-      if (l) return (void)fprintf(out, f, va_arg(*arguments, long));
-      if (j) return (void)fprintf(out, f, va_arg(*arguments, intmax_t));
-      if (z || t) return (void)fprintf(out, f, va_arg(*arguments, ptrdiff_t));
-      return (void)fprintf(out, f, va_arg(*arguments, int));
+      if (ll) return append_printed(out, f, va_arg(*arguments, long long));
+      if (l) return append_printed(out, f, va_arg(*arguments, long));
+      if (j) return append_printed(out, f, va_arg(*arguments, intmax_t));
+      if (z || t) return append_printed(out, f, va_arg(*arguments, ptrdiff_t));
+      return append_printed(out, f, va_arg(*arguments, int));
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      if (ll) return (void)fprintf(out, f, va_arg(*arguments, unsigned long long));
-      if (l) return (void)fprintf(out, f, va_arg(*arguments, unsigned long));
-      if (j) return (void)fprintf(out, f, va_arg(*arguments, uintmax_t));
-      if (z || t) return (void)fprintf(out, f, va_arg(*arguments, size_t));
-      return (void)fprintf(out, f, va_arg(*arguments, unsigned));
+      if (ll) return append_printed(out, f, va_arg(*arguments, unsigned long long));
+      if (l) return append_printed(out, f, va_arg(*arguments, unsigned long));
+      if (j) return append_printed(out, f, va_arg(*arguments, uintmax_t));
+      if (z || t) return append_printed(out, f, va_arg(*arguments, size_t));
+      return append_printed(out, f, va_arg(*arguments, unsigned));
     case 'e':
     case 'E':
     case 'f':
@@ -101,21 +123,21 @@ static void write_conversion(FILE* out, const std::string& spec, va_list* argume
     case 'G':
     case 'a':
     case 'A':
-      if (big) return (void)fprintf(out, f, va_arg(*arguments, long double));
-      return (void)fprintf(out, f, va_arg(*arguments, double));
+      if (big) return append_printed(out, f, va_arg(*arguments, long double));
+      return append_printed(out, f, va_arg(*arguments, double));
     case 'c':
-      if (l) return (void)fprintf(out, f, va_arg(*arguments, wint_t));
-      return (void)fprintf(out, f, va_arg(*arguments, int));
+      if (l) return append_printed(out, f, va_arg(*arguments, wint_t));
+      return append_printed(out, f, va_arg(*arguments, int));
     case 's':
-      if (l) return (void)fprintf(out, f, va_arg(*arguments, const wchar_t*));
-      return (void)fprintf(out, f, escape_report_text(va_arg(*arguments, const char*)).c_str());
+      if (l) return append_printed(out, f, va_arg(*arguments, const wchar_t*));
+      return append_printed(out, f, escape_report_text(va_arg(*arguments, const char*)).c_str());
     case 'p':
-      return (void)fprintf(out, f, va_arg(*arguments, void*));
+      return append_printed(out, f, va_arg(*arguments, void*));
     case 'n':
       (void)va_arg(*arguments, int*);
       return;
     default:
-      fputs(f, out);
+      out += f;
   }
 }
 
@@ -123,68 +145,67 @@ static void write_conversion(FILE* out, const std::string& spec, va_list* argume
 
 // The message of an error report: the format's own text as it stands, every text argument
 // through escape_report_text, every other conversion as printf writes it.
-static void write_message(FILE* out, const char* format, va_list* arguments) {
+static void write_message(std::string& out, const char* format, va_list* arguments) {
   for (const char* p = format; *p; ++p) {
     if (*p != '%') {
-      fputc(*p, out);
+      out += *p;
       continue;
     }
     if (p[1] == '%') {
-      fputc('%', out);
+      out += '%';
       ++p;
       continue;
     }
-    std::string spec = "%";
-    for (++p; *p && strchr("-+ #0", *p); ++p) spec += *p;
-    p = take_number(p, spec, arguments);
+    std::string directive = "%";
+    for (++p; *p && strchr("-+ #0", *p); ++p) directive += *p;
+    p = take_number(p, directive, arguments);
     if (*p == '.') {
-      spec += *p++;
-      size_t dot = spec.size();
-      p = take_number(p, spec, arguments);
+      directive += *p++;
+      size_t dot = directive.size();
+      p = take_number(p, directive, arguments);
       // A negative precision from '*' counts as none.
-      if (spec.size() > dot && spec[dot] == '-') spec.resize(dot - 1);
+      if (directive.size() > dot && directive[dot] == '-') directive.resize(dot - 1);
     }
-    for (; *p && strchr("hlLqjzt", *p); ++p) spec += *p;
+    for (; *p && strchr("hlLqjzt", *p); ++p) directive += *p;
     if (!*p) break;
-    spec += *p;
-    write_conversion(out, spec, arguments);
+    directive += *p;
+    write_conversion(out, directive, arguments);
   }
 }
 
 void error_exit(const char* format, ...) {
-  if (before_error_report) before_error_report();
-#ifdef FUZZING
-  // Formatted as the report would be, escapes included, so that the fuzz targets check every
-  // report's arguments; then the input is given up instead of the process.
-  static FILE* sink = fopen("/dev/null", "w");
-  if (sink) {
-    va_list fuzzed;
-    va_start(fuzzed, format);
-    write_message(sink, format, &fuzzed);
-    va_end(fuzzed);
-  }
-  throw report_ended{1};
-#endif
-  fprintf(stderr, "\nError %s: ", escape_report_text(program_name).c_str());
+  error_report report;
   va_list arguments;
   va_start(arguments, format);
-  write_message(stderr, format, &arguments);
+  write_message(report.message, format, &arguments);
   va_end(arguments);
-  fputs("\n\n", stderr);
-  exit(1);
+  report.text = "\nError " + escape_report_text(program_name) + ": " + report.message + "\n\n";
+  throw report;
+}
+
+static std::string usage_report() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::string name = escape_report_text(program_name);
+  std::string text;
+  append_printed(text, usage_text, name.c_str());
+#pragma GCC diagnostic pop
+  return text;
 }
 
 void write_usage(FILE* stream) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  fprintf(stream, usage_text, escape_report_text(program_name).c_str());
-#pragma GCC diagnostic pop
+  std::string text = usage_report();
+  fwrite(text.data(), 1, text.size(), stream);
 }
 
 void usage_exit() {
-#ifdef FUZZING
-  throw report_ended{1};
-#endif
-  write_usage(stderr);
-  exit(1);
+  error_report report;
+  report.text = usage_report();
+  throw report;
+}
+
+int write_report(const error_report& report) {
+  // A %c of 0 leaves a NUL in the text, which the report writes as printf would.
+  fwrite(report.text.data(), 1, report.text.size(), stderr);
+  return report.status;
 }

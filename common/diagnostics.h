@@ -1,36 +1,51 @@
-// Program identity and the one error report that ends every failure.
+// Program identity and the one error report that ends every failure. A report travels as the
+// exception error_report up to the program's main (run_checked), which writes its text to the
+// standard error stream and ends with its status; a library caller catches it instead. The
+// name and the usage text belong to the thread, so that calls on two threads report under
+// their own names.
 //   set_program_name     derives program_name from argv[0]: bare file name, at most 8 characters
-//   error_exit           writes "\nError NAME: message\n\n" to stderr and exits with status 1;
-//                        the name and every %s argument (file names, labels, words of the
-//                        command line) are written through escape_report_text
+//   program_name_scope   sets program_name and usage_text for the life of the scope, then puts
+//                        back the ones before: the name that a library call reports under
+//   error_exit           throws the report "\nError NAME: message\n\n" with status 1; the name
+//                        and every %s argument (file names, labels, words of the command line)
+//                        are written through escape_report_text
 //   escape_report_text   a text for the terminal: each byte of a control character (C0, DEL,
 //                        C1 in UTF-8) or of what is not UTF-8 as a \ooo octal escape, such as
 //                        \033 for escape; valid UTF-8 as it stands
 //   write_usage          writes usage_text (one %s for program_name, escaped) to a stream
-//   usage_exit           writes the usage text to stderr, exits with 1
-//   before_error_report  hook run first by error_exit; the screen programs close the screen there
+//   usage_exit           throws the usage text as the report, status 1
+//   write_report         the report's text to the standard error stream; returns its status
 #pragma once
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 enum class name_case { as_typed, upper };
 
-extern char program_name[9];
-extern const char* usage_text;
-extern void (*before_error_report)();
+extern thread_local char program_name[9];
+extern thread_local const char* usage_text;
+
+// What error_exit and usage_exit throw.
+struct error_report : std::exception {
+  int status = 1;
+  std::string text;     // the whole report, as a program writes it to the standard error stream
+  std::string message;  // error_exit's message alone, escaped as in text; "" for the usage text
+  const char* what() const noexcept override { return text.c_str(); }
+};
+
+struct program_name_scope {
+  program_name_scope(const char* name, const char* usage);
+  ~program_name_scope();
+  program_name_scope(const program_name_scope&) = delete;
+  program_name_scope& operator=(const program_name_scope&) = delete;
+  char saved_name[9];
+  const char* saved_usage;
+};
 
 void set_program_name(const char* argv0, name_case letter_case);
 [[noreturn]] void error_exit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void write_usage(FILE* stream);
 [[noreturn]] void usage_exit();
 std::string escape_report_text(const char* text);
-
-#ifdef FUZZING
-// The fuzz build runs the readers on one input after another in one process: there the error
-// report and the usage text end with this exception instead of the process. The report's text
-// is formatted all the same, but not written.
-struct report_ended {
-  int status;
-};
-#endif
+int write_report(const error_report& report);

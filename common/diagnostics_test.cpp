@@ -1,7 +1,11 @@
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 TEST(ProgramName, BareFileNameOfThePath) {
   struct {
@@ -25,9 +29,10 @@ TEST(ProgramName, BareFileNameOfThePath) {
 
 TEST(ErrorReport, FixedFrameOnStandardErrorAndStatusOne) {
   set_program_name("/bin/MAPGEN", name_case::as_typed);
-  EXPECT_EXIT(error_exit("Bestand \"%s\" niet gevonden", "x.vec"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { error_exit("Bestand \"%s\" niet gevonden", "x.vec"); }),
+              testing::ExitedWithCode(1),
               testing::Eq("\nError MAPGEN: Bestand \"x.vec\" niet gevonden\n\n"));
-  EXPECT_EXIT(error_exit("file \"%s\", line %i\nVectorsize expected", "v", 3),
+  EXPECT_EXIT(as_program([&] { error_exit("file \"%s\", line %i\nVectorsize expected", "v", 3); }),
               testing::ExitedWithCode(1),
               testing::Eq("\nError MAPGEN: file \"v\", line 3\nVectorsize expected\n\n"));
 }
@@ -52,16 +57,18 @@ TEST(ErrorReport, ControlCharactersOfTextsAreWrittenAsEscapes) {
   set_program_name("/bin/MAPGEN", name_case::as_typed);
   for (const auto& c : cases) {
     EXPECT_EQ(escape_report_text(c.text), c.shown) << c.text;
-    EXPECT_EXIT(error_exit("file \"%s\", line %li\nVectorsize expected", c.text, 1L),
-                testing::ExitedWithCode(1),
-                testing::Eq(std::string("\nError MAPGEN: file \"") + c.shown +
-                            "\", line 1\nVectorsize expected\n\n"));
+    EXPECT_EXIT(
+        as_program([&] { error_exit("file \"%s\", line %li\nVectorsize expected", c.text, 1L); }),
+        testing::ExitedWithCode(1),
+        testing::Eq(std::string("\nError MAPGEN: file \"") + c.shown +
+                    "\", line 1\nVectorsize expected\n\n"));
   }
   set_program_name("/tmp/x\033]0;y", name_case::as_typed);
-  EXPECT_EXIT(error_exit("Out of memory"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { error_exit("Out of memory"); }), testing::ExitedWithCode(1),
               testing::Eq("\nError x\\033]0;y: Out of memory\n\n"));
   usage_text = "\nSyntax: %s file\n";
-  EXPECT_EXIT(usage_exit(), testing::ExitedWithCode(1), testing::Eq("\nSyntax: x\\033]0;y file\n"));
+  EXPECT_EXIT(as_program([&] { usage_exit(); }), testing::ExitedWithCode(1),
+              testing::Eq("\nSyntax: x\\033]0;y file\n"));
 }
 
 // Every other conversion is written as printf writes it.
@@ -71,32 +78,51 @@ TEST(ErrorReport, NumbersAsPrintfWritesThem) {
   snprintf(expected, sizeof expected,
            "\nError VECVIEW: %i %5li|%-4lu|%f %.2f %e %x %c %% %lld %zu\n\n", -3, 42L, 7UL, 0.1,
            2.345, 1e39, 255u, 'q', -1LL, size_t{9});
-  EXPECT_EXIT(error_exit("%i %5li|%-4lu|%f %.2f %e %x %c %% %lld %zu", -3, 42L, 7UL, 0.1, 2.345,
-                         1e39, 255u, 'q', -1LL, size_t{9}),
+  EXPECT_EXIT(as_program([&] {
+                error_exit("%i %5li|%-4lu|%f %.2f %e %x %c %% %lld %zu", -3, 42L, 7UL, 0.1, 2.345,
+                           1e39, 255u, 'q', -1LL, size_t{9});
+              }),
               testing::ExitedWithCode(1), testing::Eq(expected));
   snprintf(expected, sizeof expected, "\nError VECVIEW: [%*i] [%-*i] [%.*f] [%.*f] [%8.3s]\n\n", 5,
            1, 4, 2, 3, 1.0, -1, 1.0, "abcdef");
-  EXPECT_EXIT(
-      error_exit("[%*i] [%-*i] [%.*f] [%.*f] [%8.3s]", 5, 1, 4, 2, 3, 1.0, -1, 1.0, "abcdef"),
-      testing::ExitedWithCode(1), testing::Eq(expected));
+  EXPECT_EXIT(as_program([&] {
+                error_exit("[%*i] [%-*i] [%.*f] [%.*f] [%8.3s]", 5, 1, 4, 2, 3, 1.0, -1, 1.0,
+                           "abcdef");
+              }),
+              testing::ExitedWithCode(1), testing::Eq(expected));
 }
 
-static int hook_calls;
-static void count_hook() {
-  ++hook_calls;
-  fputs("[closed]", stderr);
-}
-
-TEST(ErrorReport, HookRunsBeforeTheFirstCharacter) {
+// The report travels as an exception with its parts; the name is the thread's own, and a scope
+// puts back the one before it.
+TEST(ErrorReport, ThrownWithItsTextMessageAndStatus) {
   set_program_name("viewer", name_case::upper);
-  before_error_report = count_hook;
-  EXPECT_EXIT(error_exit("x"), testing::ExitedWithCode(1),
-              testing::Eq("[closed]\nError VIEWER: x\n\n"));
-  before_error_report = nullptr;
+  try {
+    error_exit("file \"%s\"\nNo vectors", "a\nb");
+    FAIL() << "error_exit returned";
+  } catch (const error_report& report) {
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.message, "file \"a\\012b\"\nNo vectors");
+    EXPECT_EQ(report.text, "\nError VIEWER: file \"a\\012b\"\nNo vectors\n\n");
+    EXPECT_STREQ(report.what(), report.text.c_str());
+  }
+  {
+    program_name_scope scope("mapgen", "\nSyntax: %s -i\n");
+    EXPECT_EQ(report_of([] { error_exit("x"); }), "\nError mapgen: x\n\n");
+    EXPECT_EQ(report_of([] { usage_exit(); }), "\nSyntax: mapgen -i\n");
+    std::string other;
+    std::thread([&other] {
+      set_program_name("/bin/vecps", name_case::as_typed);
+      other = report_of([] { error_exit("y"); });
+    }).join();
+    EXPECT_EQ(other, "\nError vecps: y\n\n");
+    EXPECT_STREQ(program_name, "mapgen");
+  }
+  EXPECT_STREQ(program_name, "VIEWER");
 }
 
 TEST(UsageText, FilledWithTheProgramName) {
   set_program_name("vecps", name_case::as_typed);
   usage_text = "\nSyntax: %s -i file\n";
-  EXPECT_EXIT(usage_exit(), testing::ExitedWithCode(1), testing::Eq("\nSyntax: vecps -i file\n"));
+  EXPECT_EXIT(as_program([&] { usage_exit(); }), testing::ExitedWithCode(1),
+              testing::Eq("\nSyntax: vecps -i file\n"));
 }

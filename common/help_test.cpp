@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ TEST(HelpRequest, AnAnswerThatCannotBeWrittenIsAnError) {
   for (const char* word : {"--help", "--version"}) {
     arguments args({"tool", word});
     EXPECT_EXIT(
-        {
+        as_program([&] {
           if (!freopen("/dev/full", "w", stdout)) abort();
           answer_help_request(args.count(), args.pointers.data(), "tool");
-        },
+        }),
         testing::ExitedWithCode(1),
         testing::Eq(
             "\nError tool: Write error on the standard output: No space left on device\n\n"))

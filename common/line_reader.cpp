@@ -1,13 +1,18 @@
 #include "common/line_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/text.h"
 
 static constexpr size_t buffer_size = 1 << 16;
+static constexpr uint64_t hash_start = 0xcbf29ce484222325;
 
 void attach_data_stream(line_reader& reader, FILE* stream, const char* name) {
   reader.stream = stream;
@@ -19,19 +24,77 @@ void attach_data_stream(line_reader& reader, FILE* stream, const char* name) {
   if (!reader.buffer) reader.buffer = static_cast<char*>(checked_malloc(buffer_size + 1));
   reader.buffer_start = reader.buffer_end = 0;
   reader.at_end = false;
+  reader.first_lines = -1;
+  reader.hash = hash_start;
+  struct stat status;
+  int descriptor = fileno(stream);
+  reader.file_known = reader.settings.changed_format && descriptor >= 0 &&
+                      fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  if (reader.file_known) {
+    reader.file_size = status.st_size;
+    reader.file_seconds = status.st_mtim.tv_sec;
+    reader.file_nanoseconds = status.st_mtim.tv_nsec;
+  }
+}
+
+// A folder opens for reading, but every read of it fails, which the reader would take for the
+// end of the file.
+static FILE* open_readable(const line_reader& reader, const char* name) {
+  FILE* stream = fopen(name, "r");
+  struct stat status;
+  if (stream && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    fclose(stream);
+    std::string format = std::string(reader.settings.not_found_format) + ": %s";
+    error_exit(format.c_str(), name, strerror(EISDIR));
+  }
+  return stream;
 }
 
 void open_data_file(line_reader& reader, const char* name) {
-  FILE* stream = fopen(name, "r");
+  FILE* stream = open_readable(reader, name);
   if (!stream) error_exit(reader.settings.not_found_format, name);
   attach_data_stream(reader, stream, name);
 }
 
+bool open_optional_file(line_reader& reader, const char* name) {
+  FILE* stream = open_readable(reader, name);
+  if (stream) attach_data_stream(reader, stream, name);
+  return stream != nullptr;
+}
+
+void report_changed(const line_reader& reader) {
+  error_exit(reader.settings.changed_format, reader.file_name);
+}
+
+// The same open file, not the name opened anew: a file renamed onto the name meanwhile is not
+// the one that the first reading measured.
 void rewind_data_file(line_reader& reader) {
-  rewind(reader.stream);
+  bool checked = reader.settings.changed_format != nullptr;
+  if (checked) {
+    reader.first_lines = reader.line_number;
+    reader.first_hash = reader.hash;
+    reader.hash = hash_start;
+  }
+  if (fseeko(reader.stream, 0, SEEK_SET) != 0 && checked) report_changed(reader);
+  clearerr(reader.stream);
   reader.buffer_start = reader.buffer_end = 0;
   reader.at_end = false;
   reader.line_number = 0;
+}
+
+// The file's time changes with every write to it, its size with every truncation; the hash
+// tells the lines apart where a change kept both.
+void check_second_reading(line_reader& reader) {
+  if (reader.line_number != reader.first_lines || reader.hash != reader.first_hash) {
+    report_changed(reader);
+  }
+  if (!reader.file_known) return;
+  struct stat status;
+  if (fstat(fileno(reader.stream), &status) != 0 || status.st_size != reader.file_size ||
+      status.st_mtim.tv_sec != reader.file_seconds ||
+      status.st_mtim.tv_nsec != reader.file_nanoseconds) {
+    report_changed(reader);
+  }
 }
 
 void close_data_file(line_reader& reader) {
@@ -56,6 +119,22 @@ static void append_to_long_line(line_reader& reader, size_t used, const char* pi
   memcpy(reader.long_line + used, piece, length);
 }
 
+// Mixes a physical line, every byte of it, into the hash of the reading. Each step maps the hash
+// one to one, so that a line that differs in one place always changes the result.
+static void hash_line(line_reader& reader, const char* text, size_t length) {
+  constexpr uint64_t prime = 0x100000001b3;
+  uint64_t hash = reader.hash;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, text + i, 8);
+    hash = (hash ^ word) * prime;
+    hash = hash << 29 | hash >> 35;
+  }
+  for (; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * prime;
+  reader.hash = (hash ^ '\n') * prime;
+}
+
 // The next physical line without its newline, NUL-terminated; false at the end of the file.
 // The length counts the text up to a NUL byte in the line, which ends it early. A line that
 // lies whole in the read buffer is handed over in place; a read error counts as the end of the
@@ -71,6 +150,7 @@ static bool next_physical_line(line_reader& reader, char** text, size_t* length)
       size_t piece = newline ? static_cast<size_t>(newline - begin) : available;
       reader.buffer_start += newline ? piece + 1 : piece;
       if (newline && !spanning) {
+        if (reader.settings.changed_format) hash_line(reader, begin, piece);
         *newline = '\0';
         *text = begin;
         *length = strnlen(begin, static_cast<size_t>(newline - begin));
@@ -90,6 +170,7 @@ static bool next_physical_line(line_reader& reader, char** text, size_t* length)
     reader.buffer_end = got;
     if (got == 0) reader.at_end = true;
   }
+  if (reader.settings.changed_format) hash_line(reader, reader.long_line, used);
   reader.long_line[used] = '\0';
   *text = reader.long_line;
   *length = strnlen(reader.long_line, used);
@@ -139,8 +220,10 @@ bool read_data_line(line_reader& reader, bool must_have) {
       return true;
     }
   }
-  if (must_have) error_exit("Unexpected end of file in \"%s\"", reader.file_name);
-  return false;
+  if (!must_have) return false;
+  // The first reading found the line there.
+  if (in_second_reading(reader)) report_changed(reader);
+  error_exit("Unexpected end of file in \"%s\"", reader.file_name);
 }
 
 size_t trim_line(char* text, comment_rule comments) {

@@ -3,13 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -143,13 +151,136 @@ TEST(LineReader, RewindStartsAgainAtLineOne) {
   close_data_file(reader);
 }
 
+const line_reader_settings twice_settings{comment_rule::whole_line, "File \"%s\" not found",
+                                          "File \"%s\" changed while it was read"};
+std::string changed_report(const std::string& name) {
+  return "\nError vecps: File \"" + name + "\" changed while it was read\n\n";
+}
+
+// A file whose modification time lies in the past, so that any write to it changes the time.
+void write_dated(const std::string& path, const std::string& text) {
+  write_file(path, text);
+  timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, path.c_str(), past, 0);
+}
+
+// Reads path twice through one reader, with change between the two readings: the report that
+// ends the reading, "" when the second agreed with the first; the lines of the second into
+// *second.
+std::string read_twice(const std::string& path, const std::function<void()>& change,
+                       lines* second) {
+  set_program_name("vecps", name_case::as_typed);
+  line_reader reader{twice_settings};
+  return report_of([&] {
+    open_data_file(reader, path.c_str());
+    while (read_data_line(reader, false)) {
+    }
+    change();
+    rewind_data_file(reader);
+    while (read_data_line(reader, false)) second->emplace_back(reader.line_number, reader.line);
+    check_second_reading(reader);
+  });
+}
+
+TEST(LineReader, SecondReadingMustReadTheFileAsTheFirstDid) {
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/in.vec";
+  const std::string text = "2\na\n1.5\n2\n";
+  const lines original{{1, "2"}, {2, "a"}, {3, "1.5"}, {4, "2"}};
+  auto keeping_time = [&](const std::string& changed) {
+    return [&, changed] {
+      write_dated(path, changed);
+      ASSERT_EQ(read_file(path).size(), text.size());
+    };
+  };
+  struct {
+    const char* what;
+    std::function<void()> change;
+    bool reported;
+  } cases[] = {
+      {"nothing changed", [] {}, false},
+      {"a vector added", [&] { write_file(path, text + "b\n3\n4\n"); }, true},
+      {"emptied", [&] { write_file(path, ""); }, true},
+      {"a number turned into letters, size and time kept", keeping_time("2\na\nabc\n2\n"), true},
+      {"a comment where a label was, size and time kept", keeping_time("2\n#\n1.5\n2\n"), true},
+      {"the same bytes written again", [&] { write_file(path, text); }, true},
+      // The reading goes on in the file it opened; what now stands under the name is another.
+      {"another file renamed onto the name",
+       [&] {
+         write_file(dir + "/other.vec", "1\nz\n9\n");
+         std::filesystem::rename(dir + "/other.vec", path);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_dated(path, text);
+    lines second;
+    std::string report = read_twice(path, c.change, &second);
+    EXPECT_EQ(report, c.reported ? changed_report(path) : "");
+    if (!c.reported) {
+      EXPECT_EQ(second, original);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// In the second reading the end of the file where a line must be is a change of the file, and
+// a stream that cannot go back cannot be read a second time; a memory stream has no time or
+// size of its own, but its lines must agree all the same.
+TEST(LineReader, SecondReadingThatCannotAgreeIsAChange) {
+  set_program_name("vecps", name_case::as_typed);
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/in.vec";
+  write_dated(path, "a\nb\n");
+  line_reader shortened{twice_settings};
+  EXPECT_EQ(report_of([&] {
+              open_data_file(shortened, path.c_str());
+              read_data_line(shortened, true);
+              read_data_line(shortened, true);
+              write_file(path, "a\n");
+              rewind_data_file(shortened);
+              read_data_line(shortened, true);
+              read_data_line(shortened, true);
+            }),
+            changed_report(path));
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "a\n", 2), 2);
+  close(ends[1]);
+  line_reader piped{twice_settings};
+  attach_data_stream(piped, fdopen(ends[0], "r"), "in.vec");
+  EXPECT_EQ(report_of([&] {
+              while (read_data_line(piped, false)) {
+              }
+              rewind_data_file(piped);
+            }),
+            changed_report("in.vec"));
+
+  std::string bytes = "1\nx\n";
+  line_reader memory{twice_settings};
+  attach_data_stream(memory, fmemopen(bytes.data(), bytes.size(), "r"), "in.vec");
+  EXPECT_EQ(report_of([&] {
+              while (read_data_line(memory, false)) {
+              }
+              bytes[0] = '2';
+              rewind_data_file(memory);
+              while (read_data_line(memory, false)) {
+              }
+              check_second_reading(memory);
+            }),
+            changed_report("in.vec"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
   set_program_name("mapgen", name_case::as_typed);
   std::string text = "# only a comment\n";
   FILE* stream = fmemopen(text.data(), text.size(), "r");
   line_reader reader{{comment_rule::whole_line, ""}};
   attach_data_stream(reader, stream, "in.vec");
-  EXPECT_EXIT(read_data_line(reader, true), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { read_data_line(reader, true); }), testing::ExitedWithCode(1),
               testing::Eq("\nError mapgen: Unexpected end of file in \"in.vec\"\n\n"));
   close_data_file(reader);
 }
@@ -157,8 +288,14 @@ TEST(LineReader, MustHaveLineAtTheEndIsAnError) {
 TEST(LineReader, FileOpeningMessages) {
   set_program_name("vecps", name_case::as_typed);
   line_reader reader{{comment_rule::whole_line, "File \"%s\" not found"}};
-  EXPECT_EXIT(open_data_file(reader, "/nonexistent/x.vec"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { open_data_file(reader, "/nonexistent/x.vec"); }),
+              testing::ExitedWithCode(1),
               testing::Eq("\nError vecps: File \"/nonexistent/x.vec\" not found\n\n"));
+  // A folder opens for reading, but would read as an empty file.
+  const std::string folder_report = "\nError vecps: File \"/\" not found: Is a directory\n\n";
+  EXPECT_EQ(report_of([&] { open_data_file(reader, "/"); }), folder_report);
+  EXPECT_EQ(report_of([&] { open_optional_file(reader, "/"); }), folder_report);
+  EXPECT_FALSE(open_optional_file(reader, "/nonexistent/x.spn"));
 }
 
 TEST(TrimLine, AppliesTheCommentRuleInPlace) {

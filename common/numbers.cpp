@@ -14,17 +14,21 @@ static int clamp_to_int(long long value) {
   return static_cast<int>(value);
 }
 
-bool scan_int(const char* text, int* value) {
+bool scan_int(const char* text, int* value, const char** end) {
   const char* start = skip_blanks(text);
-  char* end;
-  long long result = strtoll(start, &end, 0);
-  if (end == start) return false;
+  char* stop;
+  long long result = strtoll(start, &stop, 0);
+  if (stop == start) return false;
   *value = clamp_to_int(result);
+  if (end) *end = stop;
   return true;
 }
 
-int parse_atoi(const char* text) {
-  return clamp_to_int(strtoll(text, nullptr, 10));
+int parse_atoi(const char* text, const char** end) {
+  char* stop;
+  int value = clamp_to_int(strtoll(text, &stop, 10));
+  if (end) *end = stop;
+  return value;
 }
 
 // A decimal number at text, its sign included, read by std::from_chars, which rounds as the C

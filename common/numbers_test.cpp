@@ -8,37 +8,56 @@
 #include <random>
 #include <string>
 
+// The end is where the conversion stopped: what follows the number is the caller's to judge.
 TEST(ScanInt, PercentIRules) {
   struct {
     const char* text;
     bool ok;
     int value;
+    const char* rest;  // what follows the number
   } cases[] = {
-      {"13", true, 13},
-      {"  -7 words", true, -7},
-      {"010", true, 8},
-      {"0x10", true, 16},
-      {"+5", true, 5},
-      {"08", true, 0},
-      {"abc", false, 0},
-      {"", false, 0},
-      {"99999999999", true, 2147483647},
-      {"-99999999999", true, -2147483647 - 1},
+      {"13", true, 13, ""},
+      {"  -7 words", true, -7, " words"},
+      {"010", true, 8, ""},
+      {"0x10", true, 16, ""},
+      {"0xg", true, 0, "xg"},
+      {"+5", true, 5, ""},
+      {"08", true, 0, "8"},
+      {"2.5,1.3", true, 2, ".5,1.3"},
+      {"abc", false, 0, ""},
+      {"", false, 0, ""},
+      {"99999999999;1", true, 2147483647, ";1"},
+      {"-99999999999", true, -2147483647 - 1, ""},
   };
   for (const auto& c : cases) {
     int value = -1;
-    EXPECT_EQ(scan_int(c.text, &value), c.ok) << c.text;
+    const char* end = nullptr;
+    EXPECT_EQ(scan_int(c.text, &value, &end), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
+      EXPECT_STREQ(end, c.rest) << c.text;
     }
   }
 }
 
 TEST(ParseAtoi, DecimalOnly) {
-  EXPECT_EQ(parse_atoi(" 12 words"), 12);
-  EXPECT_EQ(parse_atoi("0x10"), 0);
-  EXPECT_EQ(parse_atoi("010"), 10);
-  EXPECT_EQ(parse_atoi("x"), 0);
+  struct {
+    const char* text;
+    int value;
+    const char* rest;
+  } cases[] = {
+      {" 12 words", 12, " words"},
+      {"0x10", 0, "x10"},
+      {"010", 10, ""},
+      {"x", 0, "x"},
+      {"3;4", 3, ";4"},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const char* end = nullptr;
+    EXPECT_EQ(parse_atoi(c.text, &end), c.value) << c.text;
+    EXPECT_STREQ(end, c.rest) << c.text;
+  }
 }
 
 // scan_float gives what sscanf " %f" gives, and parse_atof what strtod gives, bit for bit.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(OptionScheme, Reports) {
       {&viewer_scheme, {"file"}, "Invalid parameter \"FILE\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(walk(*c.scheme, c.words), testing::ExitedWithCode(1),
+    EXPECT_EXIT(as_program([&] { walk(*c.scheme, c.words); }), testing::ExitedWithCode(1),
                 testing::Eq(std::string("\nError p: ") + c.report + "\n\n"))
         << c.report;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -48,10 +49,49 @@ TEST_F(OutputFile, CompleteFileAppearsAtItsClose) {
   EXPECT_EQ(names_in(directory), std::set<std::string>{"out.map"});
 }
 
+TEST_F(OutputFile, CompleteFilesReplaceTheOldOnesTogether) {
+  write_file(directory + "/out.map", "old map\n");
+  std::string map = "new map\n", dif = "", ps = "%!PS\n";
+  const file_bytes set[] = {
+      {directory + "/out.map", &map}, {directory + "/out.dif", &dif}, {directory + "/out.ps", &ps}};
+  write_complete_files(set, 3);
+  EXPECT_EQ(read_file(directory + "/out.map"), map);
+  EXPECT_EQ(read_file(directory + "/out.dif"), dif);
+  EXPECT_EQ(read_file(directory + "/out.ps"), ps);
+  EXPECT_EQ(names_in(directory), (std::set<std::string>{"out.dif", "out.map", "out.ps"}));
+}
+
+// One file of a set that cannot be written leaves every file of the set as it was, and none
+// of the set's temporary files: the call that opened them removes them as the report passes.
+TEST_F(OutputFile, FailedSetReplacesNothing) {
+  write_file(directory + "/out.map", "old map\n");
+  write_file(directory + "/out.dif", "old differences\n");
+  std::filesystem::create_directory(directory + "/out.top");
+  std::string text = "new\n";
+  struct {
+    std::string failing;
+    std::string report;
+  } cases[] = {
+      {directory + "/out.top",
+       report("Bestand \"" + directory + "/out.top\" kan niet geopend worden")},
+      {"/dev/full", report("Write error on \"/dev/full\": No space left on device")},
+  };
+  for (const auto& c : cases) {
+    const file_bytes set[] = {
+        {directory + "/out.map", &text}, {c.failing, &text}, {directory + "/out.dif", &text}};
+    EXPECT_EQ(report_of([&] { write_complete_files(set, 3); }), c.report);
+    EXPECT_EQ(read_file(directory + "/out.map"), "old map\n");
+    EXPECT_EQ(read_file(directory + "/out.dif"), "old differences\n");
+    EXPECT_EQ(names_in(directory), (std::set<std::string>{"out.dif", "out.map", "out.top"}));
+  }
+}
+
 TEST_F(OutputFile, FileThatCannotBeCreatedIsReported) {
-  EXPECT_EXIT(create_output_file("/nonexistent/x.log"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { create_output_file("/nonexistent/x.log"); }),
+              testing::ExitedWithCode(1),
               testing::Eq(report("Bestand \"/nonexistent/x.log\" kan niet geopend worden")));
-  EXPECT_EXIT(create_complete_file(directory.c_str()), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { create_complete_file(directory.c_str()); }),
+              testing::ExitedWithCode(1),
               testing::Eq(report("Bestand \"" + directory + "\" kan niet geopend worden")));
 }
 
@@ -84,6 +124,13 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
          close_output_file(file);
        },
        full},
+      {"a short file of a set",
+       [] {
+         std::string text = "short";
+         const file_bytes set[] = {{"/dev/full", &text}};
+         write_complete_files(set, 1);
+       },
+       full},
       {"the standard output at its close",
        [] {
          if (!freopen("/dev/full", "w", stdout)) return;
@@ -93,7 +140,8 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
        report("Write error on the standard output: No space left on device")},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(c.write(), testing::ExitedWithCode(1), testing::Eq(c.report)) << c.what;
+    EXPECT_EXIT(as_program([&] { c.write(); }), testing::ExitedWithCode(1), testing::Eq(c.report))
+        << c.what;
   }
 }
 
@@ -102,14 +150,13 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
 TEST_F(OutputFile, ErrorReportRemovesTheHalfWrittenFile) {
   std::string path = directory + "/out.ps";
   write_file(path, "old page\n");
-  EXPECT_EXIT(
-      {
-        FILE* file = create_complete_file(path.c_str());
-        write_text(file, "%!PS\n");
-        flush_output(file);
-        error_exit("Out of memory");
-      },
-      testing::ExitedWithCode(1), testing::Eq(report("Out of memory")));
+  EXPECT_EXIT(as_program([&] {
+                FILE* file = create_complete_file(path.c_str());
+                write_text(file, "%!PS\n");
+                flush_output(file);
+                error_exit("Out of memory");
+              }),
+              testing::ExitedWithCode(1), testing::Eq(report("Out of memory")));
   EXPECT_EQ(read_file(path), "old page\n");
   EXPECT_EQ(names_in(directory), std::set<std::string>{"out.ps"});
 }

@@ -10,8 +10,15 @@ TEST(PsText, LabelEscape) {
 }
 
 TEST(PsText, CommentTextCannotBreakTheLine) {
-  EXPECT_EQ(ps_comment_text("a\nb\r\tc"), "a\\012b\\015\\011c");
-  EXPECT_EQ(ps_comment_text("C:\\x (1).vec"), "C:\\x (1).vec");
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"a\nb\r\tc", "a\\012b\\015\\011c"}, {"del\x7F.vec", "del\\177.vec"},
+      {"\x1B[2J\x01", "\\033[2J\\001"},    {"C:\\x (1).vec", "C:\\x (1).vec"},
+      {"caf\xC3\xA9 ~", "caf\xC3\xA9 ~"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ps_comment_text(c.text), c.shown) << c.text;
 }
 
 TEST(PsText, LabelEscapeAppendsAfterWhatIsThere) {

@@ -1,62 +1,21 @@
 #include "common/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <new>
+#include <cstring>
 #include <vector>
 
+#include "common/temporary_files.h"
+
 namespace {
-
-// The temporary files of the replacements not yet committed or abandoned, with the process that
-// opened them: a child process that was forked and ends leaves its parent's files alone.
-struct open_temporary {
-  FILE* file;
-  std::string path;
-  pid_t owner;
-};
-
-std::vector<open_temporary>& open_temporaries() {
-  static std::vector<open_temporary> list;
-  return list;
-}
-
-void remove_open_temporaries() {
-  for (const open_temporary& t : open_temporaries()) {
-    if (t.owner != getpid()) continue;
-    fclose(t.file);
-    unlink(t.path.c_str());
-  }
-  open_temporaries().clear();
-}
-
-// False when the list cannot grow; the caller then gives up the replacement.
-bool note_temporary(const replacement& r) {
-  std::vector<open_temporary>& list = open_temporaries();
-  // Registered after the list was made, so that it runs before the list is destroyed.
-  static bool registered = atexit(remove_open_temporaries) == 0;
-  if (!registered) return false;
-  try {
-    list.push_back(open_temporary{r.file, r.temporary_path, getpid()});
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-void forget_temporary(FILE* file) {
-  std::vector<open_temporary>& list = open_temporaries();
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].file == file) {
-      list.erase(list.begin() + static_cast<long>(i));
-      return;
-    }
-  }
-}
 
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int most_links = 40;
@@ -89,18 +48,83 @@ bool follow_links(std::string path, std::string* target) {
   return false;
 }
 
-// A new file beside final_path, created with the permissions a new file gets (0666 less the
-// umask). Its name is hidden and cut short enough to stay within a file name's 255 bytes.
-int create_temporary(const std::string& final_path, std::string* temporary) {
+// The start of the names of final_path's temporary files: hidden, and the file name cut short
+// enough that the whole name stays within a file name's 255 bytes.
+std::string temporary_prefix(const std::string& final_path) {
   std::string directory = directory_of(final_path);
-  std::string name = final_path.substr(directory.size(), 200);
+  return directory + "." + final_path.substr(directory.size(), 200) + ".tmp";
+}
+
+// The process number of a temporary file's name: prefix, then "PID-N".
+bool temporary_owner(const char* name, const std::string& prefix, pid_t* owner) {
+  if (strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
+  const char* p = name + prefix.size();
+  long number = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) number = number * 10 + (*p - '0');
+  if (digits == 0 || *p++ != '-' || *p < '0' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  *owner = static_cast<pid_t>(number);
+  return *p == '\0' && number > 0 && number <= INT_MAX;
+}
+
+// Removes the temporary files of final_path that a process left when it ended without removing
+// them (killed by SIGKILL, or by the machine's end): their process is gone, and no process holds
+// the lock that each one's writer takes. A link of such a name is never followed.
+void remove_leftovers(const std::string& final_path) {
+  std::string prefix = temporary_prefix(final_path);
+  std::string directory = directory_of(final_path);
+  std::string name_prefix = prefix.substr(directory.size());
+  DIR* folder = opendir(directory.empty() ? "." : directory.c_str());
+  if (!folder) return;
+  while (dirent* entry = readdir(folder)) {
+    pid_t owner;
+    if (!temporary_owner(entry->d_name, name_prefix, &owner)) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    std::string path = directory + entry->d_name;
+    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    struct stat status;
+    bool unlocked = flock(descriptor, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (unlocked && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+      unlink(path.c_str());
+    }
+    close(descriptor);
+  }
+  closedir(folder);
+}
+
+// A new file beside final_path, created with the permissions a new file gets (0666 less the
+// umask), and locked for as long as this process has it open. Its name is noted before the file
+// is made, so that no moment is left in which a signal would leave it behind.
+int create_temporary(const std::string& final_path, replacement* r) {
+  std::string prefix = temporary_prefix(final_path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary =
-        directory + "." + name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    int descriptor = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    r->temporary_path = prefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    r->note = note_temporary_file(r->temporary_path.c_str());
+    if (r->note < 0) return -1;
+    int descriptor = open(r->temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      (void)flock(descriptor, LOCK_EX | LOCK_NB);
+      return descriptor;
+    }
+    int reason = errno;
+    keep_temporary_file(r->note);
+    r->note = -1;
+    errno = reason;
+    if (reason != EEXIST) return -1;
   }
   return -1;
+}
+
+// A file that the user may not write, such as one of mode 0444, is refused as a file that
+// cannot be created, rather than replaced behind its protection.
+bool may_replace(const std::string& final_path) {
+  if (faccessat(AT_FDCWD, final_path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) {
+    return true;
+  }
+  errno = EACCES;
+  return false;
 }
 
 }  // namespace
@@ -118,7 +142,9 @@ bool open_replacement(const char* path, replacement* r) {
     r->file = fopen(r->final_path.c_str(), "w");
     return r->file != nullptr;
   }
-  int descriptor = create_temporary(r->final_path, &r->temporary_path);
+  if (exists && !may_replace(r->final_path)) return false;
+  remove_leftovers(r->final_path);
+  int descriptor = create_temporary(r->final_path, r);
   if (descriptor < 0) {
     r->temporary_path.clear();
     return false;
@@ -127,16 +153,12 @@ bool open_replacement(const char* path, replacement* r) {
   // gets written, with those of a new file.
   if (exists) (void)fchmod(descriptor, status.st_mode & 07777);
   r->file = fdopen(descriptor, "w");
-  if (!r->file || !note_temporary(*r)) {
-    int reason = r->file ? ENOMEM : errno;
-    if (r->file) {
-      fclose(r->file);
-      r->file = nullptr;
-    } else {
-      close(descriptor);
-    }
+  if (!r->file) {
+    int reason = errno;
+    close(descriptor);
     unlink(r->temporary_path.c_str());
-    r->temporary_path.clear();
+    keep_temporary_file(r->note);
+    *r = replacement{};
     errno = reason;
     return false;
   }
@@ -145,7 +167,7 @@ bool open_replacement(const char* path, replacement* r) {
 
 // A write that failed earlier leaves the stream's error flag; its reason is the errno that the
 // failed write left, unless the flush fails again and gives a fresh one.
-bool commit_replacement(replacement* r) {
+bool finish_replacement(replacement* r) {
   int earlier = errno;
   int reason = 0;
   if (fflush(r->file) != 0) {
@@ -153,28 +175,39 @@ bool commit_replacement(replacement* r) {
   } else if (ferror(r->file)) {
     reason = earlier ? earlier : EIO;
   }
-  forget_temporary(r->file);
   if (fclose(r->file) != 0 && reason == 0) reason = errno;
   r->file = nullptr;
-  if (reason == 0 && !r->temporary_path.empty() &&
-      rename(r->temporary_path.c_str(), r->final_path.c_str()) != 0) {
+  if (reason == 0) return true;
+  abandon_replacement(r);
+  errno = reason;
+  return false;
+}
+
+bool place_replacement(replacement* r) {
+  int reason = 0;
+  if (!r->temporary_path.empty() && rename(r->temporary_path.c_str(), r->final_path.c_str()) != 0) {
     reason = errno;
+    unlink(r->temporary_path.c_str());
   }
-  if (reason != 0) {
-    if (!r->temporary_path.empty()) unlink(r->temporary_path.c_str());
-    errno = reason;
-    return false;
-  }
-  return true;
+  r->temporary_path.clear();
+  keep_temporary_file(r->note);
+  r->note = -1;
+  if (reason == 0) return true;
+  errno = reason;
+  return false;
+}
+
+bool commit_replacement(replacement* r) {
+  return finish_replacement(r) && place_replacement(r);
 }
 
 void abandon_replacement(replacement* r) {
   int reason = errno;
-  if (r->file) {
-    forget_temporary(r->file);
-    fclose(r->file);
-  }
+  if (r->file) fclose(r->file);
   r->file = nullptr;
   if (!r->temporary_path.empty()) unlink(r->temporary_path.c_str());
+  r->temporary_path.clear();
+  keep_temporary_file(r->note);
+  r->note = -1;
   errno = reason;
 }

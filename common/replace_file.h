@@ -2,13 +2,19 @@
 // and is renamed into place only when all of it was written, so that no reader ever sees a
 // cut-off file under that name. A symlink is followed: the temporary file goes beside its
 // target. An existing name that is not a regular file (a device such as /dev/null, a FIFO) is
-// written in place, never replaced. Failures are reported by the result, the reason in errno.
-// A program that ends through exit (an error report, a failed allocation, any other way) while a
-// replacement is open removes its temporary file then.
+// written in place, never replaced. An existing file that the user may not write (mode 0444 for
+// anyone but root) is refused with EACCES and left as it is. Failures are reported by the
+// result, the reason in errno. A process that ends through exit or a signal while a replacement
+// is open removes its temporary file then (temporary_files.h); one that was killed leaves it,
+// and the next replacement of the same name removes it.
 //   open_replacement     starts the writing of path; false when it cannot be started
-//   commit_replacement   checks the writes, flushes, closes and renames into place; false when
-//                        any of it failed, the temporary file then removed
-//   abandon_replacement  closes and removes the temporary file; the final name is untouched
+//   commit_replacement   finish_replacement, then place_replacement; false when either failed
+//   finish_replacement   checks the writes, flushes and closes; false when any of it failed,
+//                        the temporary file then removed
+//   place_replacement    renames a finished file into place; false when the rename failed, the
+//                        temporary file then removed
+//   abandon_replacement  closes and removes the temporary file; the final name is untouched.
+//                        After a failed call above, or a place_replacement, it does nothing
 #pragma once
 
 #include <cstdio>
@@ -18,8 +24,11 @@ struct replacement {
   FILE* file = nullptr;        // where the writing goes
   std::string final_path;      // the name the file gets: a symlink's target for a symlink
   std::string temporary_path;  // "" when the file is written in place
+  int note = -1;               // of the temporary file, removed should the process end
 };
 
 bool open_replacement(const char* path, replacement* r);
 bool commit_replacement(replacement* r);
+bool finish_replacement(replacement* r);
+bool place_replacement(replacement* r);
 void abandon_replacement(replacement* r);

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "common/allocation.h"
+#include "common/call_control.h"
 #include "common/growing_list.h"
 #include "common/output_file.h"
 #include "common/vector_block.h"
@@ -37,6 +38,11 @@ struct prim_state {
   // The trace's pairs, gathered per part while they are not too many.
   bool gather;
   std::vector<pair_list> lists;
+  // A stopped call leaves nothing behind.
+  ~prim_state() {
+    free_vector_block(block);
+    for (pair_list& list : lists) free_items(list);
+  }
 };
 
 bool slot_edge_before(const prim_state& s, int a, int b) {
@@ -218,6 +224,7 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   int found = 0;
   join(s, 0, tree_start, trace, 0, progress);
   for (int position = 1; s.active > 0; ++position) {
+    poll_cancel();
     s.parts = std::max(1, std::min(team.size, s.active / slots_per_part));
     run_parts(team, s.parts, update_part, &s);
     if (s.gather) check_pair_limit(s, trace->pair_limit);

@@ -10,6 +10,7 @@
 //                    threads share the distances of each step; the result does not depend on
 //                    how many there are. With a trace, also the order of joining and the
 //                    pairs that may lie at exactly their fragments' merge distance (below).
+//                    The thread's cancel check (call_control.h) is asked at every step.
 //   tight_pairs      the pairs of a complete trace at exactly the merge distance of their
 //                    fragments, each with the position whose joining edge merges them
 //   edge_before      the strict order

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/append_format.h"
 #include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/output_file.h"
@@ -40,14 +41,20 @@ float scale_value(const value_scale& scale, double v) {
   return s;
 }
 
-void report_scaling(const value_scale& scale) {
+std::string scaling_report(const value_scale& scale) {
+  std::string report;
   if (scale.data_min < scale.lower) {
-    write_format(stderr, "Scaling: [%f, %f] -> 0\n", scale.data_min, scale.lower);
+    append_format(report, "Scaling: [%f, %f] -> 0\n", scale.data_min, scale.lower);
   }
-  write_format(stderr, "Scaling: [%f, %f] -> [0, 1]\n", scale.lower, scale.upper);
+  append_format(report, "Scaling: [%f, %f] -> [0, 1]\n", scale.lower, scale.upper);
   if (scale.upper < scale.data_max) {
-    write_format(stderr, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
+    append_format(report, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
   }
+  return report;
+}
+
+void report_scaling(const value_scale& scale) {
+  write_text(stderr, scaling_report(scale).c_str());
 }
 
 // A bound that is not a finite float leaves the scale without a value for any cell.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 
 namespace {
 
@@ -79,11 +80,16 @@ TEST(ValueScale, ScaledValuesClampAtTheEnds) {
 
 TEST(ValueScale, ZeroWidthIsRefused) {
   set_program_name("vecps", name_case::as_typed);
-  EXPECT_EXIT(fixed_scale({"", {0, 1}, 1.0f, {}, 0, 0, ""}), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] {
+                fixed_scale({"", {0, 1}, 1.0f, {}, 0, 0, ""});
+              }),
+              testing::ExitedWithCode(1),
               testing::Eq("\nError vecps: Lower and upper bound are both 1.000000: the scale "
                           "has no width\n\n"));
-  EXPECT_EXIT(fixed_scale({"", {0, 5}, 2.0f, 2.0f, 0, 0, ""}), testing::ExitedWithCode(1),
-              testing::HasSubstr("both 2.000000"));
+  EXPECT_EXIT(as_program([&] {
+                fixed_scale({"", {0, 5}, 2.0f, 2.0f, 0, 0, ""});
+              }),
+              testing::ExitedWithCode(1), testing::HasSubstr("both 2.000000"));
 }
 
 }  // namespace

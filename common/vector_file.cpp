@@ -1,6 +1,7 @@
 #include "common/vector_file.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/allocation.h"
@@ -41,17 +42,27 @@ static const char* first_word(char* line) {
   return line;
 }
 
-void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings) {
+void vectorsize_expected(const line_reader& reader) {
+  error_exit("file \"%s\", line %li\nVectorsize expected", reader.file_name, reader.line_number);
+}
+
+void check_length_end(const line_reader& reader, const char* end) {
+  if (*end != '\0' && !is_blank(*end)) vectorsize_expected(reader);
+}
+
+void load_vector_file(vector_table& table, const char* name, const line_reader_settings& settings,
+                      std::vector<std::string>* label_lines) {
   line_reader reader{settings};
   open_data_file(reader, name);
   read_data_line(reader, true);
-  if (!scan_int(reader.line, &table.length)) {
-    error_exit("file \"%s\", line %li\nVectorsize expected", name, reader.line_number);
-  }
+  const char* end;
+  if (!scan_int(reader.line, &table.length, &end)) vectorsize_expected(reader);
+  check_length_end(reader, end);
   if (table.length < 1) {
     error_exit("file \"%s\", line %li\nVectorsize must be at least 1", name, reader.line_number);
   }
   while (read_data_line(reader, false)) {
+    if (label_lines) label_lines->emplace_back(reader.line, reader.length);
     vector_entry* entry = add_vector(table, first_word(reader.line));
     entry->values = checked_array<float>(static_cast<size_t>(table.length));
     for (int k = 0; k < table.length; ++k) {
@@ -66,6 +77,20 @@ void load_vector_file(vector_table& table, const char* name, const line_reader_s
   }
   close_data_file(reader);
   if (table.count == 0) error_exit("file \"%s\"\nNo vectors", name);
+}
+
+void free_vector_table(vector_table& table) {
+  for (int i = 0; i < table.count; ++i) {
+    vector_entry& entry = entry_at(table, i);
+    free(entry.label);
+    if (table.values_owned) free(entry.values);
+    if (table.layout == table_layout::references) free(&entry);
+  }
+  free(table.entries);
+  free(table.refs);
+  table.entries = nullptr;
+  table.refs = nullptr;
+  table.count = table.capacity = 0;
 }
 
 float squared_distance(const float* a, const float* b, int length) {

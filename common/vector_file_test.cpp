@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -54,6 +55,17 @@ TEST(VectorFile, LengthRulesAndGrowth) {
   EXPECT_EQ(table.entries[256].values[0], 256.0f);
 }
 
+// A blank after the number ends it; what follows is not read.
+TEST(VectorFile, LengthLineWithWordsAfterTheNumber) {
+  for (const char* first : {"3 values", "3 # length", "3\t;4", "  3  ", "0x3 hex"}) {
+    vector_table table;
+    load_vector_file(table, temp_file(std::string(first) + "\na\n1\n2\n3\n").c_str(),
+                     reader_settings);
+    EXPECT_EQ(table.length, 3) << first;
+    EXPECT_EQ(table.count, 1) << first;
+  }
+}
+
 TEST(VectorFile, Reports) {
   set_program_name("mapgen", name_case::as_typed);
   struct {
@@ -63,6 +75,12 @@ TEST(VectorFile, Reports) {
       {"", "Unexpected end of file in \"%s\""},
       {"# only comments\n\n", "Unexpected end of file in \"%s\""},
       {"\nsize\n", "file \"%s\", line 2\nVectorsize expected"},
+      // Rows of a table, whose number runs on into another character, are no vector length.
+      {"2.5,1.3\n0.5,2\n", "file \"%s\", line 1\nVectorsize expected"},
+      {"# t\n3;4\na\n1\n2\n3\n", "file \"%s\", line 2\nVectorsize expected"},
+      {"12abc\n", "file \"%s\", line 1\nVectorsize expected"},
+      {"3#length\n", "file \"%s\", line 1\nVectorsize expected"},
+      {"0x1g\n", "file \"%s\", line 1\nVectorsize expected"},
       {"2\na\n1\n", "Unexpected end of file in \"%s\""},
       {"2\na\n1\n# c\nword\n", "file \"%s\", line 5\nMissing value for vector 'a'"},
       {"1\na\nnan\n", "file \"%s\", line 3\nMissing value for vector 'a'"},
@@ -77,12 +95,12 @@ TEST(VectorFile, Reports) {
     size_t at = c.message.find("%s");
     std::string message = c.message.substr(0, at) + path + c.message.substr(at + 2);
     vector_table table;
-    EXPECT_EXIT(load_vector_file(table, path.c_str(), reader_settings), testing::ExitedWithCode(1),
-                testing::Eq("\nError mapgen: " + message + "\n\n"))
+    EXPECT_EXIT(as_program([&] { load_vector_file(table, path.c_str(), reader_settings); }),
+                testing::ExitedWithCode(1), testing::Eq("\nError mapgen: " + message + "\n\n"))
         << c.contents;
   }
   vector_table table;
-  EXPECT_EXIT(load_vector_file(table, "/nonexistent.vec", reader_settings),
+  EXPECT_EXIT(as_program([&] { load_vector_file(table, "/nonexistent.vec", reader_settings); }),
               testing::ExitedWithCode(1),
               testing::Eq("\nError mapgen: Bestand \"/nonexistent.vec\" niet gevonden\n\n"));
 }

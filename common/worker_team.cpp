@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <thread>
 
@@ -17,11 +18,23 @@ struct worker_start {
   int part;
 };
 
-// The last job whose part a worker, or the caller in its place, has taken: on a line of its
-// own, written once a job by the one that takes the part.
+// The last job whose part a worker, or the caller in its place, has taken, and what that part
+// threw: on a line of its own, written once a job by the one that takes the part.
 struct alignas(64) worker_claim {
   std::atomic<unsigned> job{0};
+  std::exception_ptr failure;
 };
+
+// A part that throws (an error report, "Out of memory") hands the exception to the caller, which
+// throws it on once every part is done: no thread ends the process, and no part is left running
+// on a job whose caller has gone.
+static void run_part(team_job job, void* context, int part, std::exception_ptr& failure) {
+  try {
+    job(context, part);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+}
 
 // The job that the workers watch: its number and how many parts go to workers, in one word,
 // so that a worker learns both at once; the caller writes the job itself before that word.
@@ -99,7 +112,8 @@ static void* work(void* start) {
     int shared = static_cast<int>(seen & 0xffffffffu);
     // The job cannot change before its parts are done, so it is read once the part is taken.
     if (part >= shared || !take_part(claim, generation)) continue;
-    state.job.load(std::memory_order_relaxed)(state.context.load(std::memory_order_relaxed), part);
+    run_part(state.job.load(std::memory_order_relaxed),
+             state.context.load(std::memory_order_relaxed), part, claim.failure);
     state.done.fetch_add(1, std::memory_order_release);
   }
 }
@@ -158,39 +172,60 @@ void start_parts(worker_team& team, int parts, team_job job, void* context) {
   state.start.notify_all();
 }
 
-void finish_parts(worker_team& team) {
+// The rest of the job that start_parts handed out; failure holds what the caller's own part
+// threw, if anything, and is thrown on, before any part's, when all are done.
+static void finish_job(worker_team& team, std::exception_ptr failure) {
   int parts = team.parts;
   team.parts = 0;
   int shared = team.state && parts > 1 ? (parts < team.size ? parts : team.size) : 1;
   // Parts beyond the team's size run on the caller.
-  for (int part = shared; part < parts; ++part) team.job(team.context, part);
-  if (shared <= 1) return;
-  worker_team_state& state = *team.state;
-  unsigned all_done = state.finished + static_cast<unsigned>(shared - 1);
-  state.finished = all_done;
-  auto finished = std::chrono::steady_clock::now();
-  bool late = false;
-  for (int pass = 0; state.done.load(std::memory_order_acquire) != all_done; ++pass) {
-    if (!late && pass % 256 == 255) late = std::chrono::steady_clock::now() - finished > start_time;
-    if (!late) {
-      spin_pause();
-      continue;
-    }
-    // A worker that the system does not run, on a busy machine, holds up no job: its part is
-    // run here. A worker that the system stopped within its part may need this processor.
-    for (int part = 1; part < shared; ++part) {
-      if (!take_part(state.claims[part - 1], state.generation)) continue;
-      team.job(team.context, part);
-      state.done.fetch_add(1, std::memory_order_release);
-    }
-    std::this_thread::yield();
+  for (int part = shared; part < parts && !failure; ++part) {
+    run_part(team.job, team.context, part, failure);
   }
+  if (shared > 1) {
+    worker_team_state& state = *team.state;
+    unsigned all_done = state.finished + static_cast<unsigned>(shared - 1);
+    state.finished = all_done;
+    auto finished = std::chrono::steady_clock::now();
+    bool late = false;
+    for (int pass = 0; state.done.load(std::memory_order_acquire) != all_done; ++pass) {
+      if (!late && pass % 256 == 255) {
+        late = std::chrono::steady_clock::now() - finished > start_time;
+      }
+      if (!late) {
+        spin_pause();
+        continue;
+      }
+      // A worker that the system does not run, on a busy machine, holds up no job: its part is
+      // run here. A worker that the system stopped within its part may need this processor.
+      for (int part = 1; part < shared; ++part) {
+        worker_claim& claim = state.claims[part - 1];
+        if (!take_part(claim, state.generation)) continue;
+        run_part(team.job, team.context, part, claim.failure);
+        state.done.fetch_add(1, std::memory_order_release);
+      }
+      std::this_thread::yield();
+    }
+    // Only read on the way without a failure: a write would take each worker's line from it.
+    for (int part = 1; part < shared; ++part) {
+      std::exception_ptr& thrown = state.claims[part - 1].failure;
+      if (!thrown) continue;
+      if (!failure) failure = thrown;
+      thrown = nullptr;
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void finish_parts(worker_team& team) {
+  finish_job(team, nullptr);
 }
 
 void run_parts(worker_team& team, int parts, team_job job, void* context) {
   start_parts(team, parts, job, context);
-  if (parts > 0) job(context, 0);
-  finish_parts(team);
+  std::exception_ptr failure;
+  if (parts > 0) run_part(job, context, 0, failure);
+  finish_job(team, failure);
 }
 
 void stop_team(worker_team& team) {

@@ -12,6 +12,9 @@
 //                      returns at once; the caller runs part 0, and any work of its own, and
 //   finish_parts       returns when every part of the job is done
 //   stop_team          ends the workers; the team is empty afterwards
+//   team_owner         a team of a call's own, stopped when the call ends, however it ends
+// A part that throws hands its exception to the caller: run_parts and finish_parts throw the
+// first failure (the caller's own part's first) once every part of the job is done.
 #pragma once
 
 struct worker_team_state;
@@ -33,3 +36,11 @@ void run_parts(worker_team& team, int parts, team_job job, void* context);
 void start_parts(worker_team& team, int parts, team_job job, void* context);
 void finish_parts(worker_team& team);
 void stop_team(worker_team& team);
+
+struct team_owner {
+  explicit team_owner(int size) : team(start_team(size)) {}
+  ~team_owner() { stop_team(team); }
+  team_owner(const team_owner&) = delete;
+  team_owner& operator=(const team_owner&) = delete;
+  worker_team team;
+};

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/memory_limit.h"
 
 // The first of the processors in `all`.
 static cpu_set_t first_processor(const cpu_set_t& all) {
@@ -84,4 +90,39 @@ TEST(WorkerTeam, TwoTeamsInTwoThreadsAtOnce) {
   expect_every_part_once(team, "this thread's");
   stop_team(team);
   other.join();
+}
+
+static long address_space_kb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 7, "VmSize:") == 0) return std::atol(line.c_str() + 7);
+  }
+  return -1;
+}
+
+// Under a limit of the address space that leaves room for the stacks of a few workers only:
+// 0 when the team started with fewer than asked and still ran every part of each job once.
+static int team_under_a_tight_limit() {
+  part_counts counts{std::vector<std::atomic<int>>(8)};
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(address_space_kb() + 800) * 1024;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  worker_team team = start_team(8);
+  if (team.size >= 8) return 3;
+  for (int job = 0; job < 100; ++job) run_parts(team, 8, count_part, &counts);
+  for (const std::atomic<int>& runs : counts.runs) {
+    if (runs.load() != 100) return 4;
+  }
+  stop_team(team);
+  return 0;
+}
+
+// A worker that cannot start, for want of room for its stack, leaves its parts to the others.
+// In a fresh process, which has no stacks of earlier threads to hand to new ones.
+TEST(WorkerTeam, WorkersThatCannotStartLeaveTheirPartsToTheOthers) {
+  if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit(team_under_a_tight_limit()), testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }

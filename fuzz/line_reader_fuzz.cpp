@@ -77,7 +77,7 @@ void check_reader(const uint8_t* data, size_t size, comment_rule rule, bool must
       fuzz_check(!read_data_line(reader, must_have), "a line after the last one");
       fuzz_check(!must_have, "the end of a must-have read was not reported");
       fuzz_check(!read_data_line(reader, false), "a line after the end");
-    } catch (const report_ended&) {
+    } catch (const error_report&) {
       ended = true;
     }
     fuzz_check(ended == must_have, "the end was reported without must-have");

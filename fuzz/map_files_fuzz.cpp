@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "fuzz/fuzz_input.h"
 #include "mapview/map_drawing.h"
+#include "screen/graphics_screen.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_part(parts[1], "SPN");
   write_part(parts[2], "TOP");
   try {
-    draw_map((folder + "/map").c_str());
-  } catch (const report_ended&) {
+    draw_map(map_sources_of((folder + "/map").c_str()));
+  } catch (const error_report&) {
   }
   return 0;
 }

@@ -14,12 +14,12 @@ extern "C" const char* __lsan_default_options() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   command_line line = command_line_of(data, size);
-  mapgen_state state;
+  mapgen_options state;
   try {
     read_options(state, line.argc(), line.argv());
     fuzz_check(line.argc() >= 2, "no usage text for a command line without words");
     if (state.base_name) check_base_name(state.base_name);
-  } catch (const report_ended&) {
+  } catch (const error_report&) {
   }
   free(const_cast<char*>(state.input_name));
   free(const_cast<char*>(state.base_name));

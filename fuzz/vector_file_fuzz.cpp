@@ -29,7 +29,7 @@ bool load(vector_table& table, const char* name) {
   try {
     load_vector_file(table, name, settings);
     return true;
-  } catch (const report_ended&) {
+  } catch (const error_report&) {
     return false;
   }
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check(measure.label_width >= 0, "a negative label width");
     fix_bounds(scale);
     fuzz_check(scale.lower < scale.upper, "a scale without width");
-  } catch (const report_ended&) {
+  } catch (const error_report&) {
   }
   return 0;
 }

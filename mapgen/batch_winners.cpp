@@ -9,8 +9,7 @@
 #include "common/allocation.h"
 #include "common/vector_file.h"
 
-batch_room make_batch_room(const som_map& map) {
-  batch_room room;
+void make_batch_room(batch_room& room, const som_map& map) {
   room.cell_index = checked_array<int>(map.plane_size);
   std::fill(room.cell_index, room.cell_index + map.plane_size, -1);
   room.row_head = checked_array<int>(map.final_size);
@@ -20,7 +19,6 @@ batch_room make_batch_room(const som_map& map) {
   size_t cells = 9 * most_batch_vectors;
   if (static_cast<size_t>(map.length) > SIZE_MAX / cells) out_of_memory();
   room.values = checked_array<float>(cells * map.length);
-  return room;
 }
 
 void free_batch_room(batch_room& room) {

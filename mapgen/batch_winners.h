@@ -16,7 +16,8 @@
 // exceeds (1 + gamma)(R + sqrt((D + epsilon) / (1 - gamma)))^2 + epsilon, where D is the least
 // distance of the cells that did not move, lies farther than D now, so it neither wins nor
 // ties.
-//   make_batch_room     the working storage for the final size of the map (checked allocation)
+//   make_batch_room     the working storage for the final size of the map, into room (checked
+//                       allocation); free_batch_room frees it, whole or as far as it came
 //   start_batch         a new batch on the map, the updates' rate a
 //   next_batch_winner   the winner of the next vector v of the batch, from its distances d
 //   note_batch_update   the update of that winner, which the map owes from now on; d are the
@@ -69,7 +70,7 @@ struct batch_state {
   int row_count = 0;
 };
 
-batch_room make_batch_room(const som_map& map);
+void make_batch_room(batch_room& room, const som_map& map);
 void free_batch_room(batch_room& room);
 void start_batch(batch_state& s, const som_map& map, float a, const batch_room& room);
 winner next_batch_winner(batch_state& s, const cell_distances& d, const float* v);

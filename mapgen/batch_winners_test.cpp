@@ -79,7 +79,8 @@ void expect_plain_batch(const som_map& map, const std::vector<std::vector<float>
   std::vector<float> plain_values(map.values, map.values + map.plane_size * map.length);
   plain.values = plain_values.data();
   std::vector<float> cell(map.length);
-  batch_room room = make_batch_room(map);
+  batch_room room;
+  make_batch_room(room, map);
   batch_state s;
   start_batch(s, map, a, room);
   for (int b = 0; b < count; ++b) {

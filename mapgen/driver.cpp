@@ -10,10 +10,10 @@
 #include "common/numbers.h"
 #include "common/options.h"
 #include "common/output_file.h"
-#include "mapgen/growth.h"
-#include "mapgen/output_stage.h"
+#include "common/temporary_files.h"
+#include "mapgen/map_training.h"
+#include "mapgen/mapgen_files.h"
 #include "mapgen/random.h"
-#include "mapgen/training.h"
 
 static const char usage[] =
     "\n"
@@ -53,7 +53,7 @@ static int integer_option(int argc, char** argv, int* index, const char* message
   return value;
 }
 
-void read_options(mapgen_state& state, int argc, char** argv) {
+void read_options(mapgen_options& state, int argc, char** argv) {
   if (argc < 2) usage_exit();
   for (int i = 1; i < argc; ++i) {
     switch (option_letter(scheme, argv, i)) {
@@ -84,85 +84,83 @@ void read_options(mapgen_state& state, int argc, char** argv) {
   }
 }
 
-void init_map(mapgen_state& state) {
-  seed_random(seed_for_run());
-  value_bounds range = value_range(state.table);
-  int final_size = final_map_size(state.final_size, state.table.count);
-  int initial_size = initial_map_size(state.initial_size, final_size, state.table.length);
-  state.final_size = final_size;
-  state.initial_size = initial_size;
-  state.map = create_map(final_size, initial_size, state.table.length, range);
-  size_t f = final_size;
-  size_t n = state.table.count;
-  state.differences = checked_array<difference_entry>(2 * f * (f - 1));
-  state.scratch = checked_array<float>((f + 1) * (f + 1));
-  // Threads pay off for many vectors (the spanning tree, the winning cells of the output
-  // stage) and for large maps (every winner search).
-  bool large = n >= 1000 || f * f >= static_cast<size_t>(shared_search_cells);
-  state.team = start_team(large ? available_threads() : 1);
-  state.training = make_training_room(state.map, state.team);
-}
-
-bool should_log_epoch(int epoch, int epochs, bool grew) {
-  return epoch == 1 || epochs < 10 || epoch % (epochs / 10) == 0 || epoch == epochs || grew;
-}
-
-// Flushed line by line, so that the log is complete up to its last line however the run ends.
-static void write_log(const mapgen_state& state, const char* text) {
-  write_text(state.log, text);
-  flush_output(state.log);
-}
-
-static void run_epochs(mapgen_state& state) {
-  int start_size = state.map.size;
-  char line[200];
-  for (int epoch = 1; epoch <= state.epochs; ++epoch) {
-    float rate = learning_rate(epoch, state.epochs);
-    int target = growth_target(epoch, state.epochs, state.final_size, start_size);
-    bool grew = grow_if_due(state.map, target, state.scratch);
-    int size = state.map.size;
-    if (should_log_epoch(epoch, state.epochs, grew)) {
-      snprintf(line, sizeof line, "epoch: %i\tmap: %ix%i\talfa: %f\n", epoch, size, size, rate);
-      write_log(state, line);
-    }
-    if (state.verbose) {
-      write_format(stdout, " epoch: %i  map: %ix%i  alfa: %f\r", epoch, size, size, rate);
-      flush_output(stdout);
-    }
-    shuffle_vectors(state.table);
-    train_epoch(state.map, state.table, rate, state.team, state.training, report_no_winner);
+// The log's last line when the run fails after the log was begun: "Failed: " and the report's
+// message. It is written as well as it can be; the report says it all the same.
+static void log_failure(FILE* log) {
+  set_ending_line(-1, "");
+  const char* message = "Out of memory";
+  try {
+    throw;
+  } catch (const error_report& report) {
+    message = report.message.c_str();
+  } catch (...) {
   }
+  fputs("Failed: ", log);
+  fputs(message, log);
+  fputs("\n", log);
+  fflush(log);
+}
+
+// The epochs and the output stage with their lines in the log, then the five files. A signal
+// until the files are renamed ends the run with a line in the log that says so; one that comes
+// while they are renamed waits until the set is whole, and ends the run without it.
+static int train_and_write(training_run& run, const mapgen_options& options, FILE* log) {
+  set_ending_line(fileno(log), "Failed: ended by ");
+  // The five files' temporary files are made before the output stage, so that one that cannot
+  // be made is reported before the stage's work; they are written when all is known.
+  struct set_opening {
+    file_set set;
+    const char* base;
+  } files{{}, options.base_name};
+  auto open_files = [](void* context) {
+    set_opening& f = *static_cast<set_opening*>(context);
+    open_map_set(f.set, f.base, false);
+  };
+  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
+  close_map_set(files.set, format_files(map, options.input_name, program_name));
+  ending_signals_held hold;
+  place_file_set(files.set);
+  set_ending_line(-1, "");
+  return map.status;
 }
 
 int run_mapgen(int argc, char** argv) {
   take_reserve_block();
+  share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
   answer_help_request(argc, argv, "mapgen");
-  mapgen_state state;
-  read_options(state, argc, argv);
-  if (!state.input_name) error_exit("Naam input-file ontbreekt");
-  if (!state.base_name) state.base_name = "koh_out";
-  state.table.layout = table_layout::contiguous;
-  load_vector_file(state.table, state.input_name,
-                   line_reader_settings{comment_rule::whole_line, "Bestand \"%s\" niet gevonden"});
-  init_map(state);
-  std::string log_name = std::string(state.base_name) + ".log";
-  state.log = create_output_file(log_name.c_str());
-  char header[400];
-  snprintf(header, sizeof header,
-           "Mapsize: %ix%i\nVectorlength: %i\nNumber of vectors: %i\nNumber of epochs: %i\n",
-           state.final_size, state.final_size, state.table.length, state.table.count, state.epochs);
-  write_log(state, header);
-  if (state.verbose) {
-    write_text(stdout, header);
-    flush_output(stdout);
+  mapgen_options options;
+  read_options(options, argc, argv);
+  if (!options.input_name) error_exit("Naam input-file ontbreekt");
+  if (!options.base_name) options.base_name = "koh_out";
+  // The log's lock tells a run that writes the same files, before either has emptied the log;
+  // the system releases it when the run ends, however it ends.
+  std::string log_name = std::string(options.base_name) + ".log";
+  if (!lock_output_file(log_name.c_str())) {
+    error_exit("Base name \"%s\" is in use by another run", options.base_name);
   }
-  run_epochs(state);
-  if (state.verbose) write_text(stdout, "\a\n");
-  int status = run_output_stage(state);
-  close_output_file(state.log);
+  vector_table table;
+  table.layout = table_layout::contiguous;
+  load_vector_file(table, options.input_name,
+                   line_reader_settings{comment_rule::whole_line, "Bestand \"%s\" niet gevonden"});
+  training_settings settings;
+  settings.epochs = options.epochs;
+  settings.final_size = options.final_size;
+  settings.initial_size = options.initial_size;
+  settings.seed = seed_for_run();
+  settings.input_name = options.input_name;
+  training_run run;
+  start_training(run, table, settings);
+  FILE* log = create_output_file(log_name.c_str());
+  int status;
+  try {
+    status = train_and_write(run, options, log);
+  } catch (...) {
+    log_failure(log);
+    throw;
+  }
+  close_output_file(log);
   close_standard_output();
-  stop_team(state.team);
   return status;
 }

@@ -1,16 +1,24 @@
-// The main program of mapgen: options, loading, set-up, the epochs with their log and screen
-// lines, then the output stage.
-//   read_options        the command line into the state; every bad word ends with its report
+// The main program of mapgen: the command line and the environment, then the training and the
+// files through the calls of map_training.h and mapgen_files.h.
+//   mapgen_options      what the command line gives
+//   read_options        the command line into the options; every bad word ends with its report
 //   check_base_name     "-o" value: a file name without extension, optionally with a path
-//   init_map            sizes, the random map and the working storage of the output stage
-//   should_log_epoch    whether epoch e gets a line in the log
-//   run_mapgen          the whole run; returns the exit status (0, or 2 after a shared cell)
+//   run_mapgen          the whole run; returns the exit status (0, or 2 after a shared cell).
+//                       The five files after the log are replaced together at the end or not
+//                       at all; a run that fails or is ended by a signal after the log was
+//                       begun ends the log with "Failed: " and the report's message, or
+//                       "Failed: ended by " and the signal's name
 #pragma once
 
-#include "mapgen/mapgen_state.h"
+struct mapgen_options {
+  bool verbose = true;
+  const char* input_name = nullptr;
+  const char* base_name = nullptr;
+  int epochs = 100;
+  int final_size = 0;    // 0: computed from the number of vectors
+  int initial_size = 0;  // 0: the default start size
+};
 
-void read_options(mapgen_state& state, int argc, char** argv);
+void read_options(mapgen_options& options, int argc, char** argv);
 void check_base_name(const char* value);
-void init_map(mapgen_state& state);
-bool should_log_epoch(int epoch, int epochs, bool grew);
 int run_mapgen(int argc, char** argv);

@@ -157,12 +157,14 @@ TEST(MapgenRun, LargeMapWorks) {
   expect_renders(r);
 }
 
-// A failing step of the output stage leaves the files finished before it, complete, and no
-// part of the others.
-TEST(MapgenRun, OutputErrorLeavesOnlyCompleteFiles) {
+// The five files are written together: one that cannot be written leaves an earlier run's
+// files as they were, and no part of the new ones; the log ends with the reason.
+TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   run r;
   r.dir = make_temp_dir();
   write_file(r.dir + "/in.vec", identical);
+  write_file(r.dir + "/out.map", "earlier map\n");
+  write_file(r.dir + "/out.dif", "earlier differences\n");
   ASSERT_EQ(run_program("/bin/mkdir", {r.dir + "/out.spn"}).status, 0);
   program_call call;
   call.args = {"-q", "-i", "in.vec", "-o", "out", "-m", "2"};
@@ -171,9 +173,14 @@ TEST(MapgenRun, OutputErrorLeavesOnlyCompleteFiles) {
   r.result = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(r.result.status, 1);
   EXPECT_EQ(r.result.err, "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden\n\n");
-  EXPECT_EQ(lines_of(r.file(".map")).size(), 5u + 4 * 3);
-  EXPECT_EQ(lines_of(r.file(".dif")).size(), 7u);
-  EXPECT_NE(r.file(".log").find("Badness: 0.000000\nWorst:   0.000000 ("), std::string::npos);
+  EXPECT_EQ(r.file(".map"), "earlier map\n");
+  EXPECT_EQ(r.file(".dif"), "earlier differences\n");
+  // The files' temporary files are made before the output stage: its lines never come.
+  EXPECT_NE(r.file(".log").find("epoch: 1\t"), std::string::npos);
+  EXPECT_EQ(r.file(".log").find("Badness"), std::string::npos);
+  // The log says at its end why the run failed.
+  EXPECT_TRUE(r.file(".log").ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden\n"))
+      << r.file(".log");
   EXPECT_EQ(names_in(r.dir),
             (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map", "out.spn"}));
   std::filesystem::remove_all(r.dir);
@@ -201,6 +208,7 @@ TEST(MapgenErrors, ReportsAndLeavesNoFiles) {
       {{"-i", "none.vec"}, "", "Bestand \"none.vec\" niet gevonden"},
       {{"-i", "in.vec"}, "# only a comment\n", "Unexpected end of file in \"in.vec\""},
       {{"-i", "in.vec"}, "\n# length\nsize\n", "file \"in.vec\", line 3\nVectorsize expected"},
+      {{"-i", "in.vec"}, "2.5,1.3\n0.5,2\n", "file \"in.vec\", line 1\nVectorsize expected"},
       {{"-i", "in.vec"},
        "2\nabc\n1\n\n# note\nword\n",
        "file \"in.vec\", line 6\nMissing value for vector 'abc'"},
@@ -268,9 +276,9 @@ TEST(MapgenErrors, OverflowingDistances) {
   EXPECT_EQ(
       tree.result.err,
       "\nError mapgen: Distances between the vectors of \"in.vec\" overflow a 32-bit float\n\n");
-  EXPECT_FALSE(tree.has(".spn"));
-  EXPECT_FALSE(tree.has(".ps"));
-  EXPECT_TRUE(tree.has(".dif"));
+  for (const char* extension : {".map", ".dif", ".ps", ".spn", ".top"}) {
+    EXPECT_FALSE(tree.has(extension)) << extension;
+  }
 }
 
 }  // namespace

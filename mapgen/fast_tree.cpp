@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "common/allocation.h"
+#include "common/call_control.h"
 #include "common/growing_list.h"
 #include "common/vector_block.h"
 #include "common/vector_file.h"
@@ -110,6 +111,15 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
   std::vector<float> distances(block.stride * static_cast<size_t>(team.size));
   std::vector<hit_list> lists(static_cast<size_t>(team.size));
 
+  // A stopped call leaves nothing behind.
+  struct scratch_owner {
+    vector_block& block;
+    std::vector<hit_list>& lists;
+    ~scratch_owner() {
+      for (hit_list& list : lists) free_items(list);
+      free_vector_block(block);
+    }
+  } owner{block, lists};
   for (int m = 0; m < plan.count; ++m) {
     const forest_edge& edge = plan.merges[m];
     int a = fragment[edge.lower], b = fragment[edge.higher];
@@ -133,6 +143,7 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
     for (int s = 0; s < size_b; ++s) set_block_vector(block, s, input.values[in_b[s]]);
     long long rows_per_stretch = std::max(1LL, pairs_per_stretch / size_b);
     for (int first = 0; first < size_a;) {
+      poll_cancel();
       int last = static_cast<int>(std::min<long long>(size_a, first + rows_per_stretch));
       long long pairs = static_cast<long long>(last - first) * size_b;
       scan.a_first = first;
@@ -159,9 +170,6 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
     in_a = std::move(merged);
     in_b = std::vector<int>();
   }
-
-  for (hit_list& list : lists) free_items(list);
-  free_vector_block(block);
 }
 
 namespace {

@@ -11,7 +11,8 @@
 // the merge that joins their fragments.
 //   plan_tree    the merges in order; complete is false when some fragments lie 3.37e38 or
 //                farther apart, and the merges stop there. pair_limit bounds the pairs kept.
-//   write_links  hands every link of the plan's merges to sink, in the order of construction
+//   write_links  hands every link of the plan's merges to sink, in the order of construction;
+//                the thread's cancel check (call_control.h) is asked before each stretch of pairs
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,9 @@
 #include "mapgen/map_files.h"
 
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
+#include "common/append_format.h"
 #include "common/diagnostics.h"
-#include "common/output_file.h"
 #include "common/vector_file.h"
 
 float neighbour_difference(const som_map& map, int x1, int y1, int x2, int y2, float* a, float* b) {
@@ -20,39 +18,59 @@ float neighbour_difference(const som_map& map, int x1, int y1, int x2, int y2, f
   return value;
 }
 
-void write_map_file(const som_map& map, const char* name) {
-  FILE* file = create_complete_file(name);
-  write_format(file, "# Mapsize\n\t%i\n# Vectorlength\n\t%i\n# Mapvectors\n", map.size, map.length);
+std::vector<float> codebook_of(const som_map& map) {
+  size_t length = static_cast<size_t>(map.length);
+  std::vector<float> codebook(static_cast<size_t>(map.size) * map.size * length);
+  float* out = codebook.data();
   for (int x = 1; x <= map.size; ++x) {
     for (int y = 1; y <= map.size; ++y) {
-      write_format(file, "# X: %i  Y: %i\n", x, y);
-      for (int k = 0; k < map.length; ++k) write_format(file, "\t%f\n", cell_value(map, x, y, k));
+      copy_cell(map, x, y, out);
+      out += length;
     }
   }
-  close_output_file(file);
+  return codebook;
 }
 
-static void add_difference(FILE* file, const som_map& map, int x, int y, char border,
-                           difference_entry* list, size_t& count, float* cells) {
-  int x2 = border == 'r' ? x + 1 : x;
-  int y2 = border == 'u' ? y + 1 : y;
-  float value = neighbour_difference(map, x, y, x2, y2, cells, cells + map.length);
-  write_format(file, "%f\t# %i,%i - %i,%i\n", value, x, y, x2, y2);
-  list[count++] = difference_entry{value, x, y, border};
-}
-
-size_t write_difference_file(const som_map& map, const char* name, difference_entry* list) {
-  FILE* file = create_complete_file(name);
+std::vector<difference_entry> map_differences(const som_map& map) {
   int n = map.size;
-  write_format(file, "# Mapsize\n%i\n# Differences\n", n);
-  size_t count = 0;
+  std::vector<difference_entry> list;
+  list.reserve(2 * static_cast<size_t>(n) * (n - 1));
   std::vector<float> cells(2 * static_cast<size_t>(map.length));
+  auto add = [&](int x, int y, char border) {
+    int x2 = border == 'r' ? x + 1 : x;
+    int y2 = border == 'u' ? y + 1 : y;
+    float value = neighbour_difference(map, x, y, x2, y2, cells.data(), cells.data() + map.length);
+    list.push_back(difference_entry{value, x, y, border});
+  };
   for (int y = 1; y <= n; ++y) {
-    for (int x = 1; x < n; ++x) add_difference(file, map, x, y, 'r', list, count, cells.data());
+    for (int x = 1; x < n; ++x) add(x, y, 'r');
   }
   for (int x = 1; x <= n; ++x) {
-    for (int y = 1; y < n; ++y) add_difference(file, map, x, y, 'u', list, count, cells.data());
+    for (int y = 1; y < n; ++y) add(x, y, 'u');
   }
-  close_output_file(file);
-  return count;
+  return list;
+}
+
+std::string map_file_text(int size, int length, const std::vector<float>& codebook) {
+  std::string out;
+  append_format(out, "# Mapsize\n\t%i\n# Vectorlength\n\t%i\n# Mapvectors\n", size, length);
+  const float* value = codebook.data();
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y) {
+      append_format(out, "# X: %i  Y: %i\n", x, y);
+      for (int k = 0; k < length; ++k) append_format(out, "\t%f\n", *value++);
+    }
+  }
+  return out;
+}
+
+std::string difference_file_text(int size, const std::vector<difference_entry>& differences) {
+  std::string out;
+  append_format(out, "# Mapsize\n%i\n# Differences\n", size);
+  for (const difference_entry& d : differences) {
+    int x2 = d.border == 'r' ? d.x + 1 : d.x;
+    int y2 = d.border == 'u' ? d.y + 1 : d.y;
+    append_format(out, "%f\t# %i,%i - %i,%i\n", d.value, d.x, d.y, x2, y2);
+  }
+  return out;
 }

@@ -1,10 +1,15 @@
-// The output stage: the map, difference, PostScript, spanning-tree and positions files and the
-// badness and shared-cell reports, in that order.
-//   report_no_winner   the error report for a vector that lies 3.37e38 or farther from every cell
-//   run_output_stage   writes everything; returns 0, or 2 when two vectors share a cell
+// The output stage's results: the differences of neighbouring cells, every vector's winning
+// cell by the rooted distance with the badness report, the spanning tree between the vectors,
+// the place order and the shared cells. The lines go to the log and the screen as they come.
+//   run_output_stage  fills the results of a trained map; the table ends in place order
+//   log_line          a line for the log alone
+//   screen_text       a text for the screen alone, when the lines go there
+//   report_line       a line for the log and the screen
 #pragma once
 
-#include "mapgen/mapgen_state.h"
+#include "mapgen/map_training.h"
 
-[[noreturn]] void report_no_winner(const vector_entry& entry);
-int run_output_stage(mapgen_state& state);
+void run_output_stage(training_run& run, trained_map& result, const training_lines& lines);
+void log_line(trained_map& result, const training_lines& lines, const char* text);
+void screen_text(const training_lines& lines, const char* text);
+void report_line(trained_map& result, const training_lines& lines, const char* text);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/output_file.h"
+#include "common/append_format.h"
 #include "common/ps_text.h"
 
 // The prolog up to the grey divisor of `col`, and from there to its end.
@@ -151,40 +151,40 @@ std::string ps_number(double value) {
   return text;
 }
 
-void write_ps_header(FILE* file, int map_size, const char* program, const char* input_name,
+void write_ps_header(std::string& out, int map_size, const char* program, const char* input_name,
                      double grey_divisor) {
   int corner = 30 * map_size + 100;
-  write_format(file, "%c!PS\n", '%');
-  write_format(file, "%c%cBoundingBox: 100 100 %i %i\n", '%', '%', corner, corner);
-  write_format(file, "%c%cCreator: %s, part of the vector tools\n", '%', '%',
-               ps_comment_text(program).c_str());
-  write_format(file, "%c%cTitle: %s\n", '%', '%', ps_comment_text(input_name).c_str());
-  write_format(file, "%c%cEndComments\n", '%', '%');
-  write_text(file, "\n");
-  write_text(file, prolog_head);
-  write_text(file, ps_number(grey_divisor).c_str());
-  write_text(file, prolog_tail);
-  write_text(file, "\n");
+  append_format(out, "%c!PS\n", '%');
+  append_format(out, "%c%cBoundingBox: 100 100 %i %i\n", '%', '%', corner, corner);
+  append_format(out, "%c%cCreator: %s, part of the vector tools\n", '%', '%',
+                ps_comment_text(program).c_str());
+  append_format(out, "%c%cTitle: %s\n", '%', '%', ps_comment_text(input_name).c_str());
+  append_format(out, "%c%cEndComments\n", '%', '%');
+  out += "\n";
+  out += prolog_head;
+  out += ps_number(grey_divisor);
+  out += prolog_tail;
+  out += "\n";
 }
 
-void write_ps_borders(FILE* file, const difference_entry* list, size_t count) {
+void write_ps_borders(std::string& out, const difference_entry* list, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    write_format(file, "%i %i %f %c\n", list[i].x, list[i].y, list[i].value, list[i].border);
+    append_format(out, "%i %i %f %c\n", list[i].x, list[i].y, list[i].value, list[i].border);
   }
 }
 
-void write_ps_link(FILE* file, int x1, int y1, int x2, int y2, float length) {
-  write_format(file, "%i %i %i %i %f l\n", x1, y1, x2, y2, length);
+void write_ps_link(std::string& out, int x1, int y1, int x2, int y2, float length) {
+  append_format(out, "%i %i %i %i %f l\n", x1, y1, x2, y2, length);
 }
 
-void write_ps_link_end(FILE* file, float last_merge) {
-  write_format(file, "}\n/linkmax %s def\nexec\n", ps_number(last_merge).c_str());
+void write_ps_link_end(std::string& out, float last_merge) {
+  append_format(out, "}\n/linkmax %s def\nexec\n", ps_number(last_merge).c_str());
 }
 
-void write_ps_label(FILE* file, int x, int y, const char* label) {
-  write_format(file, "%i %i (%s) n\n", x, y, escape_ps_label(label).c_str());
+void write_ps_label(std::string& out, int x, int y, const char* label) {
+  append_format(out, "%i %i (%s) n\n", x, y, escape_ps_label(label).c_str());
 }
 
-void write_ps_end(FILE* file, int map_size) {
-  write_format(file, "\n%i box\nshowpage\n", map_size);
+void write_ps_end(std::string& out, int map_size) {
+  append_format(out, "\n%i box\nshowpage\n", map_size);
 }

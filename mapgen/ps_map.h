@@ -1,4 +1,4 @@
-// The PostScript map, written in pieces by the output stage.
+// The PostScript map, formed in pieces at the end of the output stage.
 //   ps_number         "%f" of a divisor; a value that "%f" would show as 0 is written as 1 so
 //                     that the page still renders
 //   write_ps_header   the five comment lines and the prolog with the grey divisor; the title
@@ -10,16 +10,15 @@
 //   write_ps_end      the frame and showpage
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "mapgen/heap_sort.h"
 
 std::string ps_number(double value);
-void write_ps_header(FILE* file, int map_size, const char* program, const char* input_name,
+void write_ps_header(std::string& out, int map_size, const char* program, const char* input_name,
                      double grey_divisor);
-void write_ps_borders(FILE* file, const difference_entry* list, size_t count);
-void write_ps_link(FILE* file, int x1, int y1, int x2, int y2, float length);
-void write_ps_link_end(FILE* file, float last_merge);
-void write_ps_label(FILE* file, int x, int y, const char* label);
-void write_ps_end(FILE* file, int map_size);
+void write_ps_borders(std::string& out, const difference_entry* list, size_t count);
+void write_ps_link(std::string& out, int x1, int y1, int x2, int y2, float length);
+void write_ps_link_end(std::string& out, float last_merge);
+void write_ps_label(std::string& out, int x, int y, const char* label);
+void write_ps_end(std::string& out, int map_size);

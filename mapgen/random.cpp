@@ -5,7 +5,10 @@
 
 #include "common/numbers.h"
 
-static uint32_t state = 1;
+// Per thread: a training seeds the generator at its start and draws from it on its own thread
+// only (the shuffles and the start values, never in the team), so that trainings on two threads
+// at once draw what each would draw alone.
+static thread_local uint32_t state = 1;
 
 void seed_random(uint32_t seed) {
   state = seed;
@@ -16,9 +19,13 @@ int next_random() {
   return static_cast<int>((state / 65536u) % 32768u);
 }
 
+uint32_t clock_seed() {
+  return static_cast<uint32_t>(time(nullptr)) & 0xFFFFu;
+}
+
 uint32_t seed_for_run() {
   const char* text = getenv("MAPGEN_SEED");
   int seed;
   if (text && scan_int(text, &seed)) return static_cast<uint32_t>(seed);
-  return static_cast<uint32_t>(time(nullptr)) & 0xFFFFu;
+  return clock_seed();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/allocation.h"
+#include "common/call_control.h"
 #include "common/vector_file.h"
 #include "mapgen/batch_winners.h"
 #include "mapgen/random.h"
@@ -87,16 +88,14 @@ static size_t distance_floats(const som_map& map) {
   return (map.plane_size + map.final_size + line_floats - 1) / line_floats * line_floats;
 }
 
-training_room make_training_room(const som_map& map, const worker_team& team) {
-  training_room room;
+void make_training_room(training_room& room, const som_map& map, const worker_team& team) {
   size_t floats = distance_floats(map);
   size_t vectors = static_cast<size_t>(batch_room_vectors(team));
   if (floats > (SIZE_MAX - line_floats) / vectors) out_of_memory();
   room.block = checked_array<float>(vectors * floats + line_floats);
   uintptr_t start = reinterpret_cast<uintptr_t>(room.block);
   room.distances = room.block + (line_floats - start / sizeof(float) % line_floats) % line_floats;
-  if (team.size > 1) room.batch = make_batch_room(map);
-  return room;
+  if (team.size > 1) make_batch_room(room.batch, map);
 }
 
 void free_training_room(training_room& room) {
@@ -235,7 +234,16 @@ void team_step(epoch_state& e, int first, int count) {
   team_batch t{&e, vectors, count, e.distances[buffer], parts, e.caller_rows};
   start_parts(*e.team, parts, batch_part, &t);
   bool taking = e.pending;
-  if (taking) take_measured(e);
+  try {
+    if (taking) take_measured(e);
+  } catch (...) {
+    // A vector without a winner ends the run: the parts finish with no updates to make, and
+    // no part is left running on this job.
+    e.owed = false;
+    t.published.store(true, std::memory_order_release);
+    finish_parts(*e.team);
+    throw;
+  }
   t.published.store(true, std::memory_order_release);
   batch_part(&t, 0);
   auto caller_done = std::chrono::steady_clock::now();
@@ -320,6 +328,7 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
   std::chrono::steady_clock::duration timed[2] = {};
   long long timed_vectors[2] = {};
   for (int first = 0, batch = 0, count = 0; first < table.count; first += count, ++batch) {
+    poll_cancel();
     bool timing = timing_epoch && batch < 2 * timed_batches;
     if (timing_epoch && batch == 2 * timed_batches) {
       room.team_faster = timed[1] * timed_vectors[0] < timed[0] * timed_vectors[1];

@@ -3,7 +3,8 @@
 //   shuffle_vectors        for i from count - 1 down to 2: swap entries i and (random mod i)
 //   update_neighbourhood   the up to 3 x 3 cells around (wx, wy) moved towards v by rate a,
 //                          0.6 * a beside the winner and 0.36 * a at the corners
-//   make_training_room     the working storage of train_epoch (checked allocation)
+//   make_training_room     the working storage of train_epoch, into room (checked allocation);
+//                          free_training_room frees it, whole or as far as it came
 //   train_epoch            one pass over the table in its order; each vector's update takes
 //                          effect before the next vector's search. The searches run in batches:
 //                          on one thread of batch_vectors vectors, whose distances to the cells
@@ -18,7 +19,8 @@
 //                          team, timed, and the faster way runs the rest, and the next epochs
 //                          while the map keeps its size, up to a few. A vector with no
 //                          winning cell (every squared distance reaches 3.37e38) is reported
-//                          through no_winner, which does not return.
+//                          through no_winner, which does not return. The thread's cancel check
+//                          (call_control.h) is asked before each batch.
 #pragma once
 
 #include "common/worker_team.h"
@@ -50,7 +52,7 @@ struct training_room {
   int epochs_since_timing = 0;
 };
 
-training_room make_training_room(const som_map& map, const worker_team& team);
+void make_training_room(training_room& room, const som_map& map, const worker_team& team);
 void free_training_room(training_room& room);
 void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, training_room& room,
                  void (*no_winner)(const vector_entry&), batch_way way = batch_way::timed);

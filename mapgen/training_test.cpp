@@ -285,7 +285,8 @@ static void expect_plain_training(const som_map& start, std::vector<std::vector<
   for (const training_way& way : training_ways) {
     worker_team team = start_team(way.threads);
     som_map map = copy_of(start);
-    training_room room = make_training_room(map, team);
+    training_room room;
+    make_training_room(room, map, team);
     for (float a : rates) train_epoch(map, table, a, team, room, no_winner, way.way);
     EXPECT_EQ(memcmp(plain.values, map.values, map.plane_size * map.length * sizeof(float)), 0)
         << way.name << ", map of " << map.size << " x " << map.size;

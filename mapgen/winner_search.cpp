@@ -86,6 +86,7 @@ const distance_kernel* widest_kernel() {
 }
 
 // Chosen when the program starts, so that the binary runs on any x86-64.
+// For the whole process: every loop finds the same winners, and only the tests switch it.
 const distance_kernel* active_kernel = widest_kernel();
 
 // The chains of one call of a distance loop, in scan order, and the places of the single

@@ -26,15 +26,15 @@ static float read_difference(line_reader& reader) {
   read_data_line(reader, true);
   float value = static_cast<float>(parse_atof(reader.line));
   if (!std::isfinite(value)) {
+    if (in_second_reading(reader)) report_changed(reader);
     error_exit("Illegal difference in \"%s\" on line %li", reader.file_name, reader.line_number);
   }
   return value;
 }
 
-map_geometry draw_borders(const char* base) {
-  std::string name = map_file_name(base, "DIF");
+map_geometry draw_borders(const map_source& source) {
   line_reader reader{map_reading};
-  open_data_file(reader, name.c_str());
+  open_map_source(reader, source);
   map_geometry map = read_map_size(reader);
   setlinestyle(SOLID_LINE, 0xFFFF, THICK_WIDTH);
 
@@ -61,6 +61,7 @@ map_geometry draw_borders(const char* base) {
       line(map.x0 + c * (x - 1), map.y0 - c * y, map.x0 + c * x, map.y0 - c * y);
     }
   }
+  check_second_reading(reader);
   close_data_file(reader);
   return map;
 }

@@ -17,11 +17,11 @@ static void draw_frame(const map_geometry& map) {
   lineto(map.x0, map.y0);
 }
 
-void draw_map(const char* base) {
-  map_geometry map = draw_borders(base);
-  draw_links(base, map);
+void draw_map(const map_sources& sources) {
+  map_geometry map = draw_borders(sources.dif);
+  draw_links(sources.spn, map);
   draw_frame(map);
   setcolor(15);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  draw_labels(base, map);
+  draw_labels(sources.top, map);
 }

@@ -1,5 +1,7 @@
-// The whole picture of a trained map, drawn from the files that share one base name.
+// The whole picture of a trained map, drawn from its three files.
 //   draw_map   borders, links, frame and labels, in that order
 #pragma once
 
-void draw_map(const char* base);
+#include "mapview/map_files.h"
+
+void draw_map(const map_sources& sources);

@@ -11,12 +11,12 @@
 #include "common/numbers.h"
 #include "mapview/map_files.h"
 
-void draw_labels(const char* base, const map_geometry& map) {
-  std::string name = map_file_name(base, "TOP");
+void draw_labels(const map_source& source, const map_geometry& map) {
+  const char* name = source.name.c_str();
   line_reader reader{map_reading};
-  open_data_file(reader, name.c_str());
+  open_map_source(reader, source);
   read_data_line(reader, true);
-  if (parse_atoi(reader.line) != map.size) error_exit("Wrong mapsize in \"%s\"", name.c_str());
+  if (parse_atoi(reader.line) != map.size) error_exit("Wrong mapsize in \"%s\"", name);
 
   while (read_data_line(reader, false)) {
     float x = 0.0f, y = 0.0f;
@@ -24,7 +24,7 @@ void draw_labels(const char* base, const map_geometry& map) {
     // A line without its two numbers would have no place to put its label.
     if (sscanf(reader.line, "%f %f%n", &x, &y, &used) != 2 || !std::isfinite(x) ||
         !std::isfinite(y)) {
-      error_exit("Illegal position in \"%s\" on line %li", name.c_str(), reader.line_number);
+      error_exit("Illegal position in \"%s\" on line %li", name, reader.line_number);
     }
     char* label = reader.line;
     memmove(label, label + used, reader.length - static_cast<size_t>(used) + 1);

@@ -3,6 +3,7 @@
 //                 centred on its position
 #pragma once
 
+#include "mapview/map_files.h"
 #include "mapview/map_geometry.h"
 
-void draw_labels(const char* base, const map_geometry& map);
+void draw_labels(const map_source& source, const map_geometry& map);

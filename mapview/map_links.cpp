@@ -27,6 +27,7 @@ static tree_link read_link(const line_reader& reader) {
                       &length);
   if (fields == 5) result.squared_length = length * length;
   if (fields != 5 || !std::isfinite(result.squared_length)) {
+    if (in_second_reading(reader)) report_changed(reader);
     error_exit("Illegal link in \"%s\" on line %li", reader.file_name, reader.line_number);
   }
   return result;
@@ -43,12 +44,10 @@ static void draw_link(const map_geometry& map, const tree_link& l) {
   }
 }
 
-void draw_links(const char* base, const map_geometry& map) {
-  std::string name = map_file_name(base, "SPN");
-  FILE* stream = fopen(name.c_str(), "r");
-  if (!stream) return;  // a map without its tree: the picture simply has no links
+void draw_links(const map_source& source, const map_geometry& map) {
   line_reader reader{map_reading};
-  attach_data_stream(reader, stream, name.c_str());
+  // A map without its tree: the picture simply has no links.
+  if (!open_map_source_if_there(reader, source)) return;
 
   float smallest = 3.37e38f, largest = 0.0f;
   while (read_data_line(reader, false)) {
@@ -66,5 +65,6 @@ void draw_links(const char* base, const map_geometry& map) {
     if (largest != smallest) setcolor(link_colour(l.squared_length, smallest, largest));
     draw_link(map, l);
   }
+  check_second_reading(reader);
   close_data_file(reader);
 }

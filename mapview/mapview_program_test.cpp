@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/graphics_screen.h"
+#include "screen/graphics_screen.h"
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"

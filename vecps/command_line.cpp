@@ -6,7 +6,7 @@
 
 static const option_scheme scheme{"-", false, "Invalid option '%s'"};
 
-chart_options read_command_line(int argc, char** argv) {
+chart_options read_chart_options(int argc, char** argv) {
   chart_options options;
   if (argc < 2) usage_exit();
   for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,5 @@
 // The command line of vecps: -i file, -c, -l and -u bounds of the value scale.
-//   read_command_line  the options in command-line order, the later value winning; the usage
+//   read_chart_options  the options in command-line order, the later value winning; the usage
 //                      text without words, and the error report for a bad word or a missing -i
 #pragma once
 
@@ -11,4 +11,4 @@ struct chart_options {
   value_scale scale;  // only the bounds and their given flags are set here
 };
 
-chart_options read_command_line(int argc, char** argv);
+chart_options read_chart_options(int argc, char** argv);

@@ -5,16 +5,19 @@
 
 #include "common/diagnostics.h"
 #include "common/numbers.h"
+#include "common/vector_file.h"
 
 static int read_vector_length(line_reader& reader) {
   if (!read_data_line(reader, false)) error_exit("Illegal vectorsize ()");
-  int length = parse_atoi(reader.line);
+  const char* end;
+  int length = parse_atoi(reader.line, &end);
+  if (end != reader.line) check_length_end(reader, end);
   if (length < 1 || length > 100) error_exit("Illegal vectorsize (%s)", reader.line);
   return length;
 }
 
-vector_measure measure_vectors(line_reader& reader, value_scale& scale) {
-  vector_measure measure;
+chart_measure measure_vectors(line_reader& reader, value_scale& scale) {
+  chart_measure measure;
   measure.length = read_vector_length(reader);
   // The label line is kept for the report of a bad value; the string keeps its storage, so
   // the copy allocates only when a label line is longer than every one before it.

@@ -2,17 +2,19 @@
 // longest label line, and every value noted on the value scale. It ends with an error report
 // for anything that would spoil the page, before any of the page is written.
 //   measure_vectors  the vector length from the first meaningful line as atoi reads it
-//                    ("Illegal vectorsize (%s)" outside 1 to 100, or without such a line), then
-//                    the vectors: a label line, then one value line per component
+//                    ("Illegal vectorsize (%s)" outside 1 to 100, or without such a line;
+//                    "Vectorsize expected" naming the file and the line when the number is
+//                    followed directly by another character than a blank), then the vectors:
+//                    a label line, then one value line per component
 #pragma once
 
 #include "common/line_reader.h"
 #include "common/value_scale.h"
 
-struct vector_measure {
+struct chart_measure {
   int length = 0;          // vector length, 1 to 100
   long count = 0;          // number of vectors
   long longest_label = 0;  // characters of the longest label line
 };
 
-vector_measure measure_vectors(line_reader& reader, value_scale& scale);
+chart_measure measure_vectors(line_reader& reader, value_scale& scale);

@@ -4,47 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/diagnostics.h"
 #include "common/numbers.h"
-#include "common/output_file.h"
 #include "common/ps_text.h"
-
-static constexpr size_t page_buffer_size = 1 << 20;
-static char page_buffer[page_buffer_size];
-static size_t page_used = 0;
-static std::string label_text;  // "(escaped label) l\n\n", its storage kept between vectors
-
-static void write_out(const char* text, size_t length) {
-  fwrite(text, 1, length, stdout);
-  check_output(stdout);
-}
-
-static void flush_page_buffer() {
-  if (page_used > 0) write_out(page_buffer, page_used);
-  page_used = 0;
-}
-
-// Room for size bytes at the end of the buffer; false when even an empty buffer is too small.
-static bool make_room(size_t size) {
-  if (page_used + size > page_buffer_size) flush_page_buffer();
-  return size <= page_buffer_size;
-}
-
-static void put_text(const char* text, size_t length) {
-  if (!make_room(length)) {
-    write_out(text, length);
-    return;
-  }
-  memcpy(page_buffer + page_used, text, length);
-  page_used += length;
-}
-
-static void put_text(const char* text) {
-  put_text(text, strlen(text));
-}
-static void put_text(const std::string& text) {
-  put_text(text.data(), text.size());
-}
 
 static const char prolog_start[] =
     "/Width 14 def\n"
@@ -118,51 +79,50 @@ static const char prolog_end[] =
 
 static const char page_end[] = "0 SHIFT rmoveto\nTitle show\n\nshowpage\n";
 
-void write_page_start(const vector_measure& measure, const char* file_name, bool circles) {
+void write_page_start(ps_page& page, const chart_measure& measure, const char* file_name,
+                      bool circles, const char* program) {
+  std::string& out = page.text;
   // Wide arithmetic: many vectors or a long label line must not wrap the box.
   long long lower_y = 700 - 14LL * measure.count;
   long long right_x = 78 + 14LL * measure.length + 5LL * measure.longest_label;
   char box[96];
   int box_length =
       snprintf(box, sizeof box, "%%%%BoundingBox: 72 %lld %lld 714\n", lower_y, right_x);
-  put_text("%!PS\n");
-  put_text(box, static_cast<size_t>(box_length));
+  out += "%!PS\n";
+  out.append(box, static_cast<size_t>(box_length));
   // A control character in the program's or the file's name, a line break above all, must
   // not start a new line of the page among the comments.
-  put_text("%%Creator: " + ps_comment_text(program_name) + ", part of the vector tools\n");
-  put_text("%%Title: " + ps_comment_text(file_name) + "\n");
-  put_text("%%EndComments\n\n");
-  put_text("/Title (" + escape_ps_label(file_name) + ") def\n\n");
-  put_text(prolog_start, sizeof prolog_start - 1);
+  out += "%%Creator: " + ps_comment_text(program) + ", part of the vector tools\n";
+  out += "%%Title: " + ps_comment_text(file_name) + "\n";
+  out += "%%EndComments\n\n";
+  out += "/Title (" + escape_ps_label(file_name) + ") def\n\n";
+  out.append(prolog_start, sizeof prolog_start - 1);
   if (circles) {
-    put_text(circle_cell, sizeof circle_cell - 1);
+    out.append(circle_cell, sizeof circle_cell - 1);
   } else {
-    put_text(square_cell, sizeof square_cell - 1);
+    out.append(square_cell, sizeof square_cell - 1);
   }
-  put_text(prolog_end, sizeof prolog_end - 1);
+  out.append(prolog_end, sizeof prolog_end - 1);
 }
 
-void write_value(float scaled) {
+void write_value(ps_page& page, float scaled) {
   // format_fixed writes at most 320 bytes; " v\n" follows.
-  make_room(320 + 3);
-  char* out = page_buffer + page_used;
-  size_t length = format_fixed(scaled, out);
-  memcpy(out + length, " v\n", 3);
-  page_used += length + 3;
+  char text[320 + 3];
+  size_t length = format_fixed(scaled, text);
+  memcpy(text + length, " v\n", 3);
+  page.text.append(text, length + 3);
 }
 
-void start_vector(const char* label) {
-  label_text.assign(1, '(');
-  append_ps_label(label_text, label);
-  label_text += ") l\n\n";
+void start_vector(ps_page& page, const char* label) {
+  page.label_text.assign(1, '(');
+  append_ps_label(page.label_text, label);
+  page.label_text += ") l\n\n";
 }
 
-void end_vector() {
-  put_text(label_text);
+void end_vector(ps_page& page) {
+  page.text += page.label_text;
 }
 
-void write_page_end() {
-  put_text(page_end, sizeof page_end - 1);
-  flush_page_buffer();
-  flush_output(stdout);
+void write_page_end(ps_page& page) {
+  page.text.append(page_end, sizeof page_end - 1);
 }

@@ -6,7 +6,7 @@
 
 static const option_scheme scheme{"-/", true, "Ongeldige parameter '%s'"};
 
-viewer_options read_command_line(int argc, char** argv) {
+viewer_options read_viewer_options(int argc, char** argv) {
   viewer_options options;
   if (argc < 2) usage_exit();
   for (int i = 1; i < argc; ++i) {

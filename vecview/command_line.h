@@ -1,5 +1,5 @@
 // The command line of vecview: -i file, -t, -l and -u bounds of the value scale.
-//   read_command_line  the options in command-line order, each examined word upper-cased in
+//   read_viewer_options  the options in command-line order, each examined word upper-cased in
 //                      place, the later value winning; the usage text without words, and the
 //                      error report for a bad word or a missing -i
 #pragma once
@@ -12,4 +12,4 @@ struct viewer_options {
   value_scale scale;  // only the bounds and their given flags are set here
 };
 
-viewer_options read_command_line(int argc, char** argv);
+viewer_options read_viewer_options(int argc, char** argv);

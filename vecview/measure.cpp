@@ -9,6 +9,7 @@
 #include "common/diagnostics.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "common/vector_file.h"
 
 // " %u": blanks, an optional sign, decimal digits; a minus sign negates in unsigned arithmetic.
 // Past the range of unsigned long the length is the largest one, which no file can fill.
@@ -16,12 +17,13 @@ unsigned long read_vector_length(line_reader& reader) {
   read_data_line(reader, true);
   const char* start = skip_blanks(reader.line);
   const char* digits = start + (*start == '+' || *start == '-');
-  if (*digits < '0' || *digits > '9') {
-    error_exit("file \"%s\", line %li\nVectorsize expected", reader.file_name, reader.line_number);
-  }
+  if (*digits < '0' || *digits > '9') vectorsize_expected(reader);
   errno = 0;
-  unsigned long length = strtoul(start, nullptr, 10);
-  return errno == ERANGE ? ULONG_MAX : length;
+  char* end;
+  unsigned long length = strtoul(start, &end, 10);
+  bool too_large = errno == ERANGE;
+  check_length_end(reader, end);
+  return too_large ? ULONG_MAX : length;
 }
 
 std::string first_word(const char* line) {
@@ -34,6 +36,8 @@ float read_value(line_reader& reader, const std::string& label) {
   read_data_line(reader, true);
   float value;
   if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
+    // The first reading found a number there.
+    if (in_second_reading(reader)) report_changed(reader);
     error_exit("file \"%s\", line %li\nMissing value for vector '%s'", reader.file_name,
                reader.line_number, label.c_str());
   }

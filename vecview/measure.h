@@ -1,10 +1,12 @@
 // The two passes of vecview over the vector file share their reading rules:
 //   read_vector_length  the first meaningful line converted as " %u" reads it, computed wide;
-//                       a line that does not begin with an unsigned number ends with the
+//                       a line that does not begin with an unsigned number, or whose number
+//                       is followed directly by another character than a blank, ends with the
 //                       report "Vectorsize expected" naming the file and the line
 //   first_word          the label: the first word of a label line
 //   read_value          the next value line as " %f" reads it; a line without a finite number
-//                       ends with the "Missing value" report naming the vector
+//                       ends with the "Missing value" report naming the vector, or in the
+//                       second reading with the reader's changed report
 //   measure_vectors     the first pass: number of vectors, the widest label line in the 8x8
 //                       font, every value noted on the value scale
 #pragma once

@@ -6,8 +6,6 @@
 #include <clocale>
 #include <cstring>
 
-#include "common/output_file.h"
-
 int level_of(float s, int first, int last) {
   int level = first + static_cast<int>(static_cast<double>(last - first + 1) * s);
   return level < last ? level : last;
@@ -50,11 +48,11 @@ const char* unicode_of(char shade) {
 
 }  // namespace
 
-void write_shade_cell(FILE* out, int level, bool unicode) {
-  write_text(out, "|");
+void add_shade_cell(std::string& out, int level, bool unicode) {
+  out += '|';
   if (!unicode) {
-    write_text(out, shade_steps[level]);
+    out += shade_steps[level];
     return;
   }
-  for (int i = 0; i < 3; ++i) write_text(out, unicode_of(shade_steps[level][i]));
+  for (int i = 0; i < 3; ++i) out += unicode_of(shade_steps[level][i]);
 }

@@ -65,3 +65,18 @@ TEST(TerminalShades, Utf8TerminalShowsBlockCharactersOthersTheCodePageBytes) {
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.shown, "|   |\xB1\xB1\xB1|\xDB\xDB\xDB| ramp\n");
 }
+
+// A label's escape sequence, C1 control and DEL would act on the terminal: there they are shown
+// as in the error reports, while a pipe gets the label's bytes exactly.
+TEST(TerminalShades, ControlCharactersOfLabelsAreEscapedOnATerminalOnly) {
+  std::string file = make_temp_dir() + "/labels.vec";
+  std::string label = "a\033]0;title\007\033[2J\xC2\x9B\x7F\xC3\xA9";
+  write_file(file, "2\n" + label + "\n0\n1\n");
+  terminal_run shown = run_on_terminal(file, "C.UTF-8");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.shown,
+            "|   |\u2588\u2588\u2588| a\\033]0;title\\007\\033[2J\\302\\233\\177\xC3\xA9\n");
+  program_result piped = run_program(PROGRAM_PATH, {"-t", "-i", file});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, "|   |\xDB\xDB\xDB| " + label + "\n");
+}

@@ -1,17 +1,18 @@
 #include "vecview/vecview.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bgi/graphics.h"
 #include "common/diagnostics.h"
-#include "common/graphics_screen.h"
 #include "common/help.h"
 #include "common/line_reader.h"
 #include "common/output_file.h"
+#include "screen/graphics_screen.h"
 #include "vecview/command_line.h"
-#include "vecview/measure.h"
-#include "vecview/screen_grid.h"
 #include "vecview/shades.h"
 
 static const char vecview_usage[] =
@@ -25,11 +26,11 @@ static const char vecview_usage[] =
     "  -l: lower bound\n"
     "  -u: upper bound\n";
 
-static const line_reader_settings reader_settings{comment_rule::hash_word,
-                                                  "Bestand %s niet gevonden"};
+static const line_reader_settings reader_settings{
+    comment_rule::hash_word, "Bestand %s niet gevonden", "file \"%s\"\nChanged while it was read"};
 
 // The screen, opened only when the first pass found something to draw, sized for the file.
-static grid_layout open_screen(const vector_measure& measure, const char* file_name) {
+grid_layout open_vecview_screen(const vector_measure& measure, const char* file_name) {
   check_drawable(measure, file_name);
   open_graphics_screen("Videokaart met minimaal 16 kleuren vereist");
   grid_layout layout = grid_layout_of(measure, getmaxx(), getmaxy(), file_name);
@@ -38,52 +39,73 @@ static grid_layout open_screen(const vector_measure& measure, const char* file_n
   return layout;
 }
 
-// The second pass: every vector drawn as a row of cells, or written as a text line.
-static void show_vectors(const viewer_options& options, unsigned long length,
-                         const grid_layout& layout) {
-  line_reader reader{reader_settings};
-  open_data_file(reader, options.file_name);
-  read_data_line(reader, true);  // the vector length line
-  bool unicode = options.text_mode && terminal_shades();
-  int y = 0;
-  while (read_data_line(reader, false)) {
-    std::string label = first_word(reader.line);
-    int x = 0;
-    for (unsigned long k = 0; k < length; ++k) {
-      float s = scale_value(options.scale, read_value(reader, label));
-      if (options.text_mode) {
-        write_shade_cell(stdout, level_of(s, 0, 12), unicode);
-      } else {
-        draw_cell(x, y, layout, s);
-        x += layout.cell_width;
-      }
-    }
-    if (options.text_mode) {
-      write_format(stdout, "| %s\n", label.c_str());
+void add_row(vector_rows& rows, const float* values, unsigned long length,
+             const std::string& label) {
+  for (unsigned long k = 0; k < length; ++k) {
+    float s = scale_value(*rows.scale, values[k]);
+    if (rows.text_mode) {
+      add_shade_cell(rows.text, level_of(s, 0, 12), rows.unicode);
     } else {
-      draw_label(x, y, layout, label);
-      y += layout.cell_height;
+      draw_cell(rows.x, rows.y, rows.layout, s);
+      rows.x += rows.layout.cell_width;
     }
   }
-  close_data_file(reader);
+  if (rows.text_mode) {
+    rows.text += "| ";
+    rows.text += rows.escaped ? escape_report_text(label.c_str()) : label.c_str();
+    rows.text += '\n';
+  } else {
+    draw_label(rows.x, rows.y, rows.layout, label);
+    rows.y += rows.layout.cell_height;
+    rows.x = 0;
+  }
+}
+
+// The second pass, over the same open file: every vector drawn as a row of cells, or its text
+// line kept.
+static void show_vectors(line_reader& reader, unsigned long length, vector_rows& rows) {
+  rewind_data_file(reader);
+  read_data_line(reader, true);  // the vector length line
+  std::vector<float> values;
+  while (read_data_line(reader, false)) {
+    std::string label = first_word(reader.line);
+    values.clear();
+    for (unsigned long k = 0; k < length; ++k) values.push_back(read_value(reader, label));
+    add_row(rows, values.data(), length, label);
+  }
+  check_second_reading(reader);
 }
 
 int run_vecview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = vecview_usage;
   answer_help_request(argc, argv, "vecview");
-  before_error_report = close_graphics_screen;
-  viewer_options options = read_command_line(argc, argv);
+  screen_scope screen;
+  viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};
   open_data_file(reader, options.file_name);
+  // The file is read twice; a pipe would give an empty second reading.
+  if (ftell(reader.stream) < 0) {
+    error_exit("file \"%s\"\nCannot be read twice (it cannot be rewound)", options.file_name);
+  }
   vector_measure measure;
   measure.length = read_vector_length(reader);
   measure_vectors(reader, measure, options.scale);
-  close_data_file(reader);
   fix_bounds(options.scale);
-  grid_layout layout;
-  if (!options.text_mode) layout = open_screen(measure, options.file_name);
-  show_vectors(options, measure.length, layout);
+  vector_rows rows;
+  rows.scale = &options.scale;
+  rows.text_mode = options.text_mode;
+  if (options.text_mode) {
+    rows.unicode = terminal_shades();
+    // On a terminal the control characters of a label (an escape sequence among them) would
+    // act on it; a file or a pipe gets the label's bytes as they are.
+    rows.escaped = isatty(STDOUT_FILENO);
+  } else {
+    rows.layout = open_vecview_screen(measure, options.file_name);
+  }
+  show_vectors(reader, measure.length, rows);
+  close_data_file(reader);
+  write_text(stdout, rows.text.c_str());
   close_standard_output();
   if (graphics_open) {
     wait_for_key();
@@ -91,4 +113,67 @@ int run_vecview(int argc, char** argv) {
   }
   report_scaling(options.scale);
   return 0;
+}
+
+vector_measure measure_view_values(const vector_values& vectors, value_scale& scale) {
+  check_vector_values(vectors);
+  vector_measure measure;
+  measure.length = static_cast<unsigned long>(vectors.length);
+  measure.count = vectors.count;
+  size_t count = static_cast<size_t>(vectors.count) * vectors.length;
+  for (int row = 0; row < vectors.count; ++row) {
+    long width = textwidth(vectors.label_line(row).c_str());
+    if (width > measure.label_width) measure.label_width = width;
+  }
+  for (size_t i = 0; i < count; ++i) note_value(scale, vectors.values[i]);
+  return measure;
+}
+
+static void add_rows(const vector_values& vectors, vector_rows& rows) {
+  for (int row = 0; row < vectors.count; ++row) {
+    add_row(rows, vectors.values + static_cast<size_t>(row) * vectors.length,
+            static_cast<unsigned long>(vectors.length), vectors.labels[row]);
+  }
+}
+
+vecview_output vecview_text(const vector_values& vectors, value_scale bounds) {
+  program_name_scope name("VECVIEW", vecview_usage);
+  measure_view_values(vectors, bounds);
+  fix_bounds(bounds);
+  vector_rows rows;
+  rows.scale = &bounds;
+  rows.text_mode = true;
+  add_rows(vectors, rows);
+  return vecview_output{rows.text, scaling_report(bounds)};
+}
+
+namespace {
+
+struct picture_session {
+  const vector_values* vectors;
+  const vector_measure* measure;
+  const value_scale* scale;
+};
+
+void draw_values(void* context) {
+  const picture_session& s = *static_cast<const picture_session*>(context);
+  vector_rows rows;
+  rows.scale = s.scale;
+  rows.layout = open_vecview_screen(*s.measure, "");
+  add_rows(*s.vectors, rows);
+  wait_for_key();
+  close_graphics_screen();
+}
+
+}  // namespace
+
+std::string vecview_picture(const vector_values& vectors, value_scale bounds,
+                            const picture_request& request, std::string* report) {
+  program_name_scope name("VECVIEW", vecview_usage);
+  vector_measure measure = measure_view_values(vectors, bounds);
+  fix_bounds(bounds);
+  picture_session session{&vectors, &measure, &bounds};
+  std::string picture = draw_in_memory(request, "VECVIEW", draw_values, &session);
+  if (report) *report = scaling_report(bounds);
+  return picture;
 }

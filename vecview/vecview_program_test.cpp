@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/graphics_screen.h"
+#include "screen/graphics_screen.h"
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
@@ -434,7 +434,7 @@ TEST_F(VecviewTest, TextThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(VecviewTest, SecondReadingOfAPipeIsReported) {
-  // A pipe gives its contents once: the second reading finds nothing.
+  // A pipe gives its contents once: it cannot be rewound for the second reading.
   program_call call;
   call.args = {"-c", std::string("exec ") + PROGRAM_PATH + " -t -i /dev/stdin"};
   call.input = vector_file(1, {{"a", {1}}, {"b", {0}}});
@@ -442,7 +442,8 @@ TEST_F(VecviewTest, SecondReadingOfAPipeIsReported) {
   call.argv0 = "sh";
   program_result result = run_program("/bin/sh", call);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, report("Unexpected end of file in \"/dev/stdin\""));
+  EXPECT_EQ(result.err, report("file \"/dev/stdin\"\nCannot be read twice (it cannot be rewound)"));
+  EXPECT_EQ(result.out, "");
 }
 
 // The examples that fit on the screen and a grid whose labels hold markup, control characters

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "tests/support/report.h"
 #include "vecview/measure.h"
 #include "vecview/screen_grid.h"
 #include "vecview/shades.h"
@@ -46,11 +47,11 @@ TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
       {"  7 values\n", 7},
       {"+4\n", 4},
       {"010\n", 10},         // decimal, not octal
-      {"0x10\n", 0},         // the digits stop at the x
       {"100000\n", 100000},  // wider than 16 bits, not wrapped
       {"-1\n", static_cast<unsigned long>(-1)},
       {"99999999999999999999999\n", static_cast<unsigned long>(-1)},
       {"# comment\n\n 5 # five\n", 5},
+      {"6\t;7\n", 6},
       {"\xEF\xBB\xBF"
        "8\n",
        8},  // after a byte-order mark
@@ -63,14 +64,15 @@ TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
 
 TEST(VectorLength, LineWithoutANumberIsReported) {
   set_program_name("vecview", name_case::upper);
-  for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n"}) {
-    EXPECT_EXIT(
-        {
-          text_file file(text);
-          read_vector_length(file.reader);
-        },
-        testing::ExitedWithCode(1),
-        testing::Eq("\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n\n"))
+  // A number that runs on into another character is a row of a table, not a length.
+  for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n", "\n2.5,1.3\n", "\n3;4\n",
+                           "\n12abc\n", "\n0x10\n", "\n3#4\n"}) {
+    EXPECT_EXIT(as_program([&] {
+                  text_file file(text);
+                  read_vector_length(file.reader);
+                }),
+                testing::ExitedWithCode(1),
+                testing::Eq("\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n\n"))
         << text;
   }
 }
@@ -107,16 +109,15 @@ TEST(FirstPass, BadValuesAreReportedWithTheirVector) {
       {"2\nv1\n1\n", "Unexpected end of file in \"t.vec\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EXIT(
-        {
-          text_file file(c.text);
-          vector_measure measure;
-          value_scale scale;
-          measure.length = read_vector_length(file.reader);
-          measure_vectors(file.reader, measure, scale);
-        },
-        testing::ExitedWithCode(1),
-        testing::Eq(std::string("\nError VECVIEW: ") + c.report + "\n\n"))
+    EXPECT_EXIT(as_program([&] {
+                  text_file file(c.text);
+                  vector_measure measure;
+                  value_scale scale;
+                  measure.length = read_vector_length(file.reader);
+                  measure_vectors(file.reader, measure, scale);
+                }),
+                testing::ExitedWithCode(1),
+                testing::Eq(std::string("\nError VECVIEW: ") + c.report + "\n\n"))
         << c.text;
   }
 }
@@ -166,28 +167,24 @@ TEST(GridLayout, GridsWithoutAPixelPerCellAreRefused) {
     measure.length = c.length;
     measure.count = c.count;
     measure.label_width = c.label_width;
-    EXPECT_EXIT(grid_layout_of(measure, 639, 479, "t.vec"), testing::ExitedWithCode(1),
+    EXPECT_EXIT(as_program([&] { grid_layout_of(measure, 639, 479, "t.vec"); }),
+                testing::ExitedWithCode(1),
                 testing::Eq(std::string("\nError VECVIEW: ") + c.report + "\n\n"));
   }
   vector_measure empty;
   empty.length = 3;
-  EXPECT_EXIT(check_drawable(empty, "t.vec"), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { check_drawable(empty, "t.vec"); }), testing::ExitedWithCode(1),
               testing::Eq("\nError VECVIEW: file \"t.vec\"\nNo vectors\n\n"));
   vector_measure no_values;
   no_values.count = 2;
   EXPECT_EXIT(
-      check_drawable(no_values, "t.vec"), testing::ExitedWithCode(1),
+      as_program([&] { check_drawable(no_values, "t.vec"); }), testing::ExitedWithCode(1),
       testing::Eq("\nError VECVIEW: file \"t.vec\"\nVector length 0: no cells to draw\n\n"));
 }
 
 std::string shade_cells(bool unicode) {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  for (int level = 0; level <= 12; ++level) write_shade_cell(out, level, unicode);
-  fclose(out);
-  std::string cells(text, size);
-  free(text);
+  std::string cells;
+  for (int level = 0; level <= 12; ++level) add_shade_cell(cells, level, unicode);
   return cells;
 }
 

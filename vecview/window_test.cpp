@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bgi/back_ends.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
 #include "vecview/window_capture.h"
@@ -32,9 +33,11 @@ class virtual_display {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(pipe_ends[1]);
-      // -displayfd: the server picks a free display number and writes it there.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "1280x1024x24", static_cast<char*>(nullptr));
+      // -displayfd: the server picks a free display number and writes it there. -noreset: else
+      // the server starts anew each time its last client leaves, as between two programs, and
+      // refuses or drops the clients that come meanwhile.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
+             "0", "1280x1024x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipe_ends[1]);
@@ -102,11 +105,6 @@ program_result xdotool(const std::string& display, const std::vector<std::string
   return run_program("/usr/bin/xdotool", call);
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
@@ -115,10 +113,13 @@ TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
   std::string directory = make_temp_dir();
   for (const char* adapter : {"vga", "ega"}) {
     pid_t vecview = start_vecview(display.name, adapter, directory);
-    program_result found = xdotool(display.name, {"search", "--sync", "--name", "^VECVIEW$"});
-    std::string window = trimmed(found.out);
-    if (found.status != 0 || window.empty()) kill(vecview, SIGKILL);
-    ASSERT_EQ(found.status, 0) << adapter << ": no window";
+    unsigned long shown = shown_window(display.name, "VECVIEW", 30);
+    if (!shown) {
+      kill(vecview, SIGKILL);
+      waitpid(vecview, nullptr, 0);
+    }
+    ASSERT_NE(shown, 0ul) << adapter << ": no window";
+    std::string window = std::to_string(shown);
     // The 1280 by 1024 desktop takes the 4:3 picture twice enlarged.
     program_result geometry = xdotool(display.name, {"getwindowgeometry", window});
     EXPECT_NE(geometry.out.find("Geometry: 1280x960"), std::string::npos)
@@ -133,11 +134,12 @@ TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
       long differing = -1;
       for (int attempt = 0; attempt < 100 && differing != 0; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        differing = window_differences(display.name, std::stoul(window), expected);
+        differing = window_differences(display.name, shown, expected);
       }
       EXPECT_EQ(differing, 0) << "pixels of the window that differ from the picture";
     }
-    xdotool(display.name, {"windowfocus", "--sync", window});
+    EXPECT_EQ(xdotool(display.name, {"windowfocus", "--sync", window}).status, 0)
+        << adapter << ": the window did not take the focus";
     xdotool(display.name, {"key", "shift", "ctrl", "alt"});
     EXPECT_EQ(status_within(vecview, std::chrono::milliseconds(500)), -1)
         << adapter << ": a modifier ended the wait";
@@ -145,7 +147,7 @@ TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
     if (std::string(adapter) == "vga") {
       xdotool(display.name, {"key", "space"});
     } else {
-      EXPECT_TRUE(press_close_button(display.name, std::stoul(window)));
+      EXPECT_TRUE(press_close_button(display.name, shown));
     }
     int status = status_within(vecview, std::chrono::seconds(30));
     if (status == -1) {
@@ -157,4 +159,24 @@ TEST(Window, ShowsThePictureScaledAtFourToThreeUntilAKeyOrTheCloseButton) {
     EXPECT_EQ(read_file(directory + "/err"), "Scaling: [0.000000, 1.000000] -> [0, 1]\n")
         << adapter;
   }
+}
+
+// A key or the close button ends SDL's wait for events with a message of SDL's own to the window,
+// which the server may read only after the window is destroyed; its BadWindow answer must end
+// nothing, neither while the window is open nor once SDL has stopped, as the window closes.
+TEST(Window, AMessageThatFindsItsWindowGoneEndsNothing) {
+  virtual_display display;
+  ASSERT_FALSE(display.name.empty()) << "Xvfb did not start (scripts/setup installs it)";
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", display.name.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        std::string reason;
+        if (!open_window(640, 480, &reason)) _exit(2);
+        if (!message_to_gone_window(display.name)) _exit(3);
+        close_window();
+        if (!message_to_gone_window(display.name)) _exit(3);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }

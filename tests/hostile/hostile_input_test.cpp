@@ -1,9 +1,13 @@
 // Every program against hostile input and failing outputs, one row a case: what the folder
 // holds before the run, the command line, and what must come of it: the exit status, the first
 // line of the error report ("" for none; a row that gives more lines compares as many) and every
-// name left in the folder. A row that ends well and writes PostScript has its page rendered too.
+// name left in the folder. A row that ends well and writes PostScript has its page rendered too;
+// a row may be run as an ordinary user (where the tests run as root) and name the files that
+// must be left as they were, contents and mode.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/memory_limit.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_program.h"
 
 using namespace std::string_literals;
@@ -25,10 +30,14 @@ struct entry {
   std::string name;
   kind type;
   std::string text;  // a file's contents, a link's target
+  mode_t mode = 0;   // a file's permissions, 0 for those a new file gets
 };
 
 entry file(const std::string& name, const std::string& text) {
   return {name, kind::file, text};
+}
+entry protected_file(const std::string& name, const std::string& text) {
+  return {name, kind::file, text, 0444};
 }
 entry folder(const std::string& name) {
   return {name, kind::folder, ""};
@@ -37,7 +46,7 @@ entry link_to(const std::string& name, const std::string& target) {
   return {name, kind::link, target};
 }
 
-enum class program { mapgen, mapview, clusterview, vecview, vecps };
+enum class program { mapgen, mapview, clusterview, vecview, vecps, csv2vec };
 
 struct hostile_case {
   const char* what;
@@ -51,6 +60,8 @@ struct hostile_case {
   std::vector<std::string> env{};  // changes of the environment, as run_program takes them
   long memory_limit = 0;           // kilobytes of address space, 0 for none
   std::string page = "";           // a PostScript file to render ("stdout" for the standard output)
+  bool ordinary_user = false;      // run as an ordinary user where the tests run as root
+  std::set<std::string> kept{};    // files of before that must be left as they were
 
   hostile_case through(const std::string& redirections) const {
     hostile_case c = *this;
@@ -70,6 +81,16 @@ struct hostile_case {
   hostile_case rendering(const std::string& name) const {
     hostile_case c = *this;
     c.page = name;
+    return c;
+  }
+  hostile_case as_ordinary_user() const {
+    hostile_case c = *this;
+    c.ordinary_user = true;
+    return c;
+  }
+  hostile_case keeping(std::set<std::string> names) const {
+    hostile_case c = *this;
+    c.kept = std::move(names);
     return c;
   }
 };
@@ -93,6 +114,8 @@ const char* path_of(program p) {
       return VECVIEW_PATH;
     case program::vecps:
       return VECPS_PATH;
+    case program::csv2vec:
+      return CSV2VEC_PATH;
   }
   return "";
 }
@@ -107,6 +130,7 @@ void make_entries(const std::string& dir, const std::vector<entry>& entries) {
   for (const entry& e : entries) {
     std::string path = dir + "/" + e.name;
     if (e.type == kind::file) write_file(path, e.text);
+    if (e.mode) std::filesystem::permissions(path, std::filesystem::perms(e.mode));
     if (e.type == kind::folder) std::filesystem::create_directory(path);
     if (e.type == kind::link) std::filesystem::create_symlink(e.text, path);
   }
@@ -125,27 +149,56 @@ std::string report_lines(const std::string& err, const std::string& expected) {
   return err.substr(start, end == std::string::npos ? end : err.find('\n', end) - start);
 }
 
+// Files of before that must be left as they were, contents and mode.
+void expect_kept(const std::string& dir, const hostile_case& c) {
+  for (const entry& e : c.before) {
+    if (!c.kept.count(e.name)) continue;
+    struct stat status {};
+    stat((dir + "/" + e.name).c_str(), &status);
+    EXPECT_EQ(read_file(dir + "/" + e.name), e.text) << e.name;
+    if (e.mode) {
+      EXPECT_EQ(status.st_mode & 07777, e.mode) << e.name;
+    }
+  }
+}
+
 void check(const hostile_case& c) {
   SCOPED_TRACE(c.what);
   if (c.memory_limit && !memory_limits_work()) return;
+  bool ordinary = c.ordinary_user;
+  if (ordinary && !ordinary_user_works()) {
+    GTEST_LOG_(INFO) << "skipped, the system refuses the change to user 65534: " << c.what;
+    return;
+  }
   std::string dir = make_temp_dir();
   make_entries(dir, c.before);
-  std::string command = c.memory_limit ? "ulimit -v " + std::to_string(c.memory_limit) + "; " : "";
-  command += "exec " + quoted(path_of(c.run));
-  for (const std::string& arg : c.args) command += " " + quoted(arg);
-  command += " " + c.redirect;
   program_call call;
-  call.args = {"-c", command};
   call.directory = dir;
   // The screen programs draw in memory and write their picture to pic.png.
   call.env = {"BGI_PNG=pic.png", "-BGI_SVG", "-BGI_ADAPTER", "MAPGEN_SEED=5"};
   call.env.insert(call.env.end(), c.env.begin(), c.env.end());
   call.timeout_seconds = 60;
-  program_result result = run_program("/bin/sh", call);
+  std::string program = "/bin/sh";
+  if (ordinary) {
+    // Run directly, as the user may not enter the folders above the program or the test folder.
+    give_to_ordinary_user(dir);
+    call.ordinary_user = true;
+    call.args = c.args;
+    program = path_of(c.run);
+  } else {
+    std::string command =
+        c.memory_limit ? "ulimit -v " + std::to_string(c.memory_limit) + "; " : "";
+    command += "exec " + quoted(path_of(c.run));
+    for (const std::string& arg : c.args) command += " " + quoted(arg);
+    command += " " + c.redirect;
+    call.args = {"-c", command};
+  }
+  program_result result = run_program(program, call);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, c.status) << result.err;
   EXPECT_EQ(report_lines(result.err, c.report), c.report) << result.err;
   EXPECT_EQ(names_in(dir), c.after);
+  expect_kept(dir, c);
   if (c.page == "stdout") {
     write_file(dir + "/page.ps", result.out);
     EXPECT_EQ(render_postscript(dir + "/page.ps"), "");
@@ -172,11 +225,33 @@ const std::string control_label_shown = "Missing value for vector 'a\\033[2J\\30
 // A file name with an escape sequence and a line break, and how a report shows it.
 const std::string control_name = "in\033[31m\n.vec";
 const std::string control_name_shown = "in\\033[31m\\012.vec";
+// A table saved from a spreadsheet, which no reader may take for a vector file.
+const std::string table = "2.5,1.3\n0.5,2\n";
+const std::string table_refused = "file \"in.vec\", line 1\nVectorsize expected";
 // A label of 4 MiB, 33554432 pixels wide in the 8-pixel font.
 const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3\n4\n";
 const std::string svg_empty =
     "Graphics I/O error: BGI_SVG is empty (BGI_SVG=FILE.svg writes the picture to that file)";
 const std::string unwritable = "Graphics I/O error: the picture cannot be written to ";
+const std::string folder_reason = ": Is a directory";
+const std::string denied = ": Permission denied";
+
+// The number of a process that has ended, for the temporary files that a killed run leaves.
+std::string ended_process() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+// A temporary file beside name of an ended run, as one killed while writing leaves it.
+entry leftover_of(const std::string& name) {
+  static const std::string dead = ended_process();
+  return file("." + name + ".tmp" + dead + "-0", "half");
+}
+
+// A base name of 251 bytes: its files' names have 255, the most a file name may have.
+const std::string longest_base = std::string(251, 'b');
 
 }  // namespace
 
@@ -195,7 +270,7 @@ TEST(HostileInput, Mapgen) {
   const std::string e = "Error mapgen: ";
   const hostile_case cases[] = {
       row("a folder as input", m, {folder("in.vec")}, mapgen_args, 1,
-          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+          e + "Bestand \"in.vec\" niet gevonden" + folder_reason, {"in.vec"}),
       row("an empty file", m, {file("in.vec", "")}, mapgen_args, 1,
           e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
       row("comments only", m, {file("in.vec", "# a\n\n  # b\n")}, mapgen_args, 1,
@@ -220,6 +295,8 @@ TEST(HostileInput, Mapgen) {
       row("a byte-order mark before the vector length", m, {file("in.vec", mark + good)},
           mapgen_args, 0, "", mapgen_files)
           .rendering("out.ps"),
+      row("a table instead of a vector file", m, {file("in.vec", table)}, mapgen_args, 1,
+          e + table_refused, {"in.vec"}),
       row("a byte-order mark after a comment, which is no longer the file's start", m,
           {file("in.vec", "# c\n" + mark + good)}, mapgen_args, 1,
           e + "file \"in.vec\", line 2\nVectorsize expected", {"in.vec"}),
@@ -235,18 +312,17 @@ TEST(HostileInput, Mapgen) {
       row("an output folder that is not there", m, {file("in.vec", good)},
           {"-q", "-i", "in.vec", "-o", "none/out"}, 1,
           e + "Bestand \"none/out.log\" kan niet geopend worden", {"in.vec"}),
-      row("a folder in the way of the positions file", m, {file("in.vec", good), folder("out.top")},
-          mapgen_args, 1, e + "Bestand \"out.top\" kan niet geopend worden",
-          {"in.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top"}),
+      row("a folder in the way of the positions file: none of the five files is written", m,
+          {file("in.vec", good), folder("out.top")}, mapgen_args, 1,
+          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"}),
       row("the log on a full device", m, {file("in.vec", good), link_to("out.log", "/dev/full")},
           mapgen_args, 1, e + "Write error on \"out.log\"" + full, {"in.vec", "out.log"}),
       row("the map file on a full device", m,
           {file("in.vec", good), link_to("out.map", "/dev/full")}, mapgen_args, 1,
           e + "Write error on \"out.map\"" + full, {"in.vec", "out.log", "out.map"}),
-      row("the PostScript map on a full device", m,
+      row("the PostScript map on a full device: none of the others is written", m,
           {file("in.vec", good), link_to("out.ps", "/dev/full")}, mapgen_args, 1,
-          e + "Write error on \"out.ps\"" + full,
-          {"in.vec", "out.log", "out.map", "out.dif", "out.spn", "out.top", "out.ps"}),
+          e + "Write error on \"out.ps\"" + full, {"in.vec", "out.log", "out.ps"}),
       row("the screen lines on a full device", m, {file("in.vec", good)},
           {"-i", "in.vec", "-o", "out"}, 1, e + "Write error on the standard output" + full,
           {"in.vec", "out.log"})
@@ -255,8 +331,38 @@ TEST(HostileInput, Mapgen) {
           {file("in.vec", "1\nzero\n0\nfar\n2e19\n"), file("out.ps", "%!PS\nshowpage\n")},
           {"-q", "-i", "in.vec", "-o", "out", "-e", "0"}, 1,
           e + "Distances between the vectors of \"in.vec\" overflow a 32-bit float",
-          {"in.vec", "out.log", "out.map", "out.dif", "out.ps"})
+          {"in.vec", "out.log", "out.ps"})
           .rendering("out.ps"),
+      row("a write-protected map file, left as it is", m,
+          {file("in.vec", good), protected_file("out.map", "earlier map\n")}, mapgen_args, 1,
+          e + "Bestand \"out.map\" kan niet geopend worden", {"in.vec", "out.log", "out.map"})
+          .as_ordinary_user()
+          .keeping({"out.map"}),
+      row("a write-protected positions file, left as it is with none of the others written", m,
+          {file("in.vec", good), protected_file("out.top", "earlier places\n")}, mapgen_args, 1,
+          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"})
+          .as_ordinary_user()
+          .keeping({"out.top"}),
+      row("a write-protected log, left as it is", m,
+          {file("in.vec", good), protected_file("out.log", "earlier log\n")}, mapgen_args, 1,
+          e + "Bestand \"out.log\" kan niet geopend worden", {"in.vec", "out.log"})
+          .as_ordinary_user()
+          .keeping({"out.log"}),
+      row("an earlier run's files that the user may write are replaced", m,
+          {file("in.vec", good), file("out.map", "earlier\n"), file("out.ps", "earlier\n"),
+           file("out.log", "earlier\n")},
+          mapgen_args, 0, "", mapgen_files)
+          .as_ordinary_user()
+          .rendering("out.ps"),
+      row("temporary files that killed runs left", m,
+          {file("in.vec", good), leftover_of("out.map"), leftover_of("out.dif"),
+           leftover_of("out.ps"), leftover_of("out.spn"), leftover_of("out.top")},
+          mapgen_args, 0, "", mapgen_files),
+      row("file names of 255 bytes", m, {file("in.vec", good)},
+          {"-q", "-i", "in.vec", "-o", longest_base}, 0, "",
+          {"in.vec", longest_base + ".log", longest_base + ".map", longest_base + ".dif",
+           longest_base + ".spn", longest_base + ".top", longest_base + ".ps"})
+          .rendering(longest_base + ".ps"),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -270,7 +376,13 @@ TEST(HostileInput, Mapview) {
   const hostile_case cases[] = {
       row("no files at all", v, {}, base, 1, e + "Bestand \"m.DIF\" niet gevonden", {}),
       row("a folder as the difference file", v, {folder("m.DIF")}, base, 1,
-          e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
+          e + "Bestand \"m.DIF\" niet gevonden" + folder_reason, {"m.DIF"}),
+      row("a folder as the spanning-tree file", v,
+          {file("m.DIF", dif), folder("m.SPN"), file("m.TOP", top)}, base, 1,
+          e + "Bestand \"m.SPN\" niet gevonden" + folder_reason, map_files),
+      row("a folder as the positions file", v,
+          {file("m.DIF", dif), file("m.SPN", spn), folder("m.TOP")}, base, 1,
+          e + "Bestand \"m.TOP\" niet gevonden" + folder_reason, map_files),
       row("an empty difference file", v, {file("m.DIF", "")}, base, 1,
           e + "Unexpected end of file in \"m.DIF\"", {"m.DIF"}),
       row("a truncated difference file", v, {file("m.DIF", dif.substr(0, dif.size() - 4))}, base, 1,
@@ -315,6 +427,14 @@ TEST(HostileInput, Mapview) {
       row("the picture on a full device", v,
           {file("m.DIF", dif), file("m.TOP", top), link_to("pic.png", "/dev/full")}, {"m"}, 1,
           e + unwritable + "pic.png" + full, {"m.DIF", "m.TOP", "pic.png"}),
+      row("a write-protected picture, left as it is", v,
+          {file("m.DIF", dif), file("m.TOP", top), protected_file("pic.png", "earlier")}, base, 1,
+          e + unwritable + "pic.png" + denied, {"m.DIF", "m.TOP", "pic.png"})
+          .as_ordinary_user()
+          .keeping({"pic.png"}),
+      row("a picture name of 255 bytes", v, {file("m.DIF", dif), file("m.TOP", top)}, base, 0, "",
+          {"m.DIF", "m.TOP", std::string(251, 'p') + ".png"})
+          .with_env({"BGI_PNG=" + std::string(251, 'p') + ".png"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -326,7 +446,7 @@ TEST(HostileInput, Clusterview) {
   const set pictured = {"in.vec", "pic.png"};
   const hostile_case cases[] = {
       row("a folder as input", k, {folder("in.vec")}, in, 1,
-          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+          e + "Bestand \"in.vec\" niet gevonden" + folder_reason, {"in.vec"}),
       row("an empty file", k, {file("in.vec", "")}, in, 1,
           e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
       row("comments only", k, {file("in.vec", "# only\n")}, in, 1,
@@ -347,6 +467,8 @@ TEST(HostileInput, Clusterview) {
       row("CR LF line ends", k, {file("in.vec", "1\r\na\r\n1\r\nb\r\n2\r\n")}, in, 0, "", pictured),
       row("a byte-order mark before the vector length", k, {file("in.vec", mark + good)}, in, 0, "",
           pictured),
+      row("a table instead of a vector file", k, {file("in.vec", table)}, in, 1, e + table_refused,
+          {"in.vec"}),
       row("a label of 4 MiB, drawn as PNG and SVG", k, {file("in.vec", long_label)}, in, 0, "",
           {"in.vec", "pic.png", "pic.svg"})
           .with_env({"BGI_SVG=pic.svg"}),
@@ -365,6 +487,16 @@ TEST(HostileInput, Clusterview) {
       row("the picture on a full device", k,
           {file("in.vec", good), link_to("pic.png", "/dev/full")}, in, 1,
           e + unwritable + "pic.png" + full, pictured),
+      row("a write-protected SVG beside the PNG, left as it is", k,
+          {file("in.vec", good), protected_file("pic.svg", "earlier")}, in, 1,
+          e + unwritable + "pic.svg" + denied, {"in.vec", "pic.png", "pic.svg"})
+          .with_env({"BGI_SVG=pic.svg"})
+          .as_ordinary_user()
+          .keeping({"pic.svg"}),
+      row("temporary files that killed runs left beside the pictures", k,
+          {file("in.vec", good), leftover_of("pic.png"), leftover_of("pic.svg")}, in, 0, "",
+          {"in.vec", "pic.png", "pic.svg"})
+          .with_env({"BGI_SVG=pic.svg"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -376,7 +508,7 @@ TEST(HostileInput, Vecview) {
   const std::vector<std::string> screen = {"-i", "in.vec"};
   const hostile_case cases[] = {
       row("a folder as input", v, {folder("in.vec")}, text, 1,
-          e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
+          e + "Bestand in.vec niet gevonden" + folder_reason, {"in.vec"}),
       row("an empty file", v, {file("in.vec", "")}, text, 1,
           e + "Unexpected end of file in \"in.vec\"", {"in.vec"}),
       row("comments only", v, {file("in.vec", "# only\n")}, text, 1,
@@ -398,6 +530,8 @@ TEST(HostileInput, Vecview) {
           "", {"in.vec"}),
       row("a vector length line that is not a number", v, {file("in.vec", "two\na\n1\n")}, text, 1,
           e + "file \"in.vec\", line 1\nVectorsize expected", {"in.vec"}),
+      row("a table instead of a vector file", v, {file("in.vec", table)}, screen, 1,
+          e + table_refused, {"in.vec"}),
       row("control characters in a label", v, {file("in.vec", control_label)}, text, 1,
           e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
       row("an escape sequence and a line break in the file's name", v, {},
@@ -416,6 +550,10 @@ TEST(HostileInput, Vecview) {
       row("the SVG on a full device, beside the PNG", v, {file("in.vec", good)}, screen, 1,
           e + unwritable + "/dev/full" + full, {"in.vec", "pic.png"})
           .with_env({"BGI_SVG=/dev/full"}),
+      // The standard input of every row is a pipe.
+      row("a pipe, which cannot be read twice", v, {file("in.vec", good)},
+          {"-t", "-i", "/dev/stdin"}, 1,
+          e + "file \"/dev/stdin\"\nCannot be read twice (it cannot be rewound)", {"in.vec"}),
       row("the text lines on a full device", v, {file("in.vec", good)}, text, 1,
           e + "Write error on the standard output" + full, {"in.vec"})
           .through("> /dev/full"),
@@ -429,6 +567,11 @@ TEST(HostileInput, Vecview) {
       row("the picture on a full device", v,
           {file("in.vec", good), link_to("pic.png", "/dev/full")}, screen, 1,
           e + unwritable + "pic.png" + full, {"in.vec", "pic.png"}),
+      row("a write-protected picture, left as it is", v,
+          {file("in.vec", good), protected_file("pic.png", "earlier")}, screen, 1,
+          e + unwritable + "pic.png" + denied, {"in.vec", "pic.png"})
+          .as_ordinary_user()
+          .keeping({"pic.png"}),
   };
   for (const hostile_case& c : cases) check(c);
 }
@@ -438,8 +581,8 @@ TEST(HostileInput, Vecps) {
   const std::string e = "Error vecps: ";
   const std::vector<std::string> in = {"-i", "in.vec"};
   const hostile_case cases[] = {
-      row("a folder as input", p, {folder("in.vec")}, in, 1, e + "Illegal vectorsize ()",
-          {"in.vec"}),
+      row("a folder as input", p, {folder("in.vec")}, in, 1,
+          e + "File \"in.vec\" not found" + folder_reason, {"in.vec"}),
       row("an empty file", p, {file("in.vec", "")}, in, 1, e + "Illegal vectorsize ()", {"in.vec"}),
       row("comments only", p, {file("in.vec", "# only\n")}, in, 1, e + "Illegal vectorsize ()",
           {"in.vec"}),
@@ -464,6 +607,8 @@ TEST(HostileInput, Vecps) {
       row("a byte-order mark before the vector length", p, {file("in.vec", mark + good)}, in, 0, "",
           {"in.vec"})
           .rendering("stdout"),
+      row("a table instead of a vector file", p, {file("in.vec", table)}, in, 1, e + table_refused,
+          {"in.vec"}),
       row("control characters in a label", p, {file("in.vec", control_label)}, in, 1,
           e + "file \"in.vec\", line 4\n" + control_label_shown, {"in.vec"}),
       row("an escape sequence and a line break in the file's name", p, {}, {"-i", control_name}, 1,
@@ -480,6 +625,77 @@ TEST(HostileInput, Vecps) {
           .through("> page.ps"),
       row("the scaling report on a full device, where no report can go either", p,
           {file("in.vec", good)}, in, 1, "", {"in.vec"})
+          .through("2> /dev/full"),
+  };
+  for (const hostile_case& c : cases) check(c);
+}
+
+TEST(HostileInput, Csv2vec) {
+  const auto t = program::csv2vec;
+  const std::string e = "Error csv2vec: ";
+  const std::vector<std::string> to_file = {"-i", "in.csv", "-o", "out.vec"};
+  const std::vector<std::string> to_stdout = {"-i", "in.csv"};
+  const std::string fruit = "name,w\napple,1.5\npear,2\n";
+  const set converted = {"in.csv", "out.vec"};
+  const std::string nul = "A NUL byte: the file is not text (it may be UTF-16; save it as UTF-8)";
+  const hostile_case cases[] = {
+      row("a folder as input", t, {folder("in.csv")}, to_file, 1,
+          e + "File \"in.csv\" cannot be read: Is a directory", {"in.csv"}),
+      row("an empty file", t, {file("in.csv", "")}, to_file, 1,
+          e + "file \"in.csv\"\nNo rows: the table is empty", {"in.csv"}),
+      row("an empty standard input", t, {}, {"-i", "-", "-o", "out.vec"}, 1,
+          e + "file \"(standard input)\"\nNo rows: the table is empty", {}),
+      row("a table saved as UTF-16", t, {file("in.csv", "\xFF\xFEn\0,\0w\0\n\0"s)}, to_file, 1,
+          e + "file \"in.csv\", line 1, column 1\n" + nul, {"in.csv"}),
+      row("a quote that is never closed", t, {file("in.csv", "n,w\na,1\n\"b,2\nc,3\n")}, to_file, 1,
+          e + "file \"in.csv\", line 3, column 1\nThe quoted field that starts here has no "
+              "closing quote",
+          {"in.csv"}),
+      row("a ragged row", t, {file("in.csv", "n,w\na,1\nb,2,3\n")}, to_file, 1,
+          e + "file \"in.csv\", line 3, column 3\nA row of 3 columns, where the first row (line "
+              "1) has 2 columns",
+          {"in.csv"}),
+      row("nan among the values", t, {file("in.csv", "n,w\na,1\nb,nan\n")},
+          {"-i", "in.csv", "-c", "w", "-o", "out.vec"}, 1,
+          e + "file \"in.csv\", line 3, column 2 (\"w\")\nNo number: \"nan\" (-m drop leaves out "
+              "such rows)",
+          {"in.csv"}),
+      row("a vector file given as a table", t, {file("in.csv", good)}, to_file, 1,
+          e + "file \"in.csv\"\nNo column holds only numbers: choose the value columns with -c",
+          {"in.csv"}),
+      row("an escape sequence in a column's name", t, {file("in.csv", "n,\033[2J\na,x\n")},
+          {"-H", "-i", "in.csv", "-c", "2", "-o", "out.vec"}, 1,
+          e + "file \"in.csv\", line 2, column 2 (\"\\033[2J\")\nNo number: \"x\" (-m drop leaves "
+              "out such rows)",
+          {"in.csv"}),
+      row("an escape sequence and a line break in the file's name", t, {},
+          {"-i", control_name, "-o", "out.vec"}, 1,
+          e + "File \"" + control_name_shown + "\" cannot be read: No such file or directory", {}),
+      row("a label of 4 MiB", t, {file("in.csv", "n,w\n" + std::string(4 << 20, 'L') + ",1\n")},
+          to_file, 0, "", converted),
+      row("the vector file in a folder that is not there", t, {file("in.csv", fruit)},
+          {"-i", "in.csv", "-o", "none/out.vec"}, 1,
+          e + "File \"none/out.vec\" cannot be written: No such file or directory", {"in.csv"}),
+      row("the vector file where a folder stands", t, {file("in.csv", fruit), folder("out.vec")},
+          to_file, 1, e + "File \"out.vec\" cannot be written: Is a directory", converted),
+      row("the vector file through a link to a full device", t,
+          {file("in.csv", fruit), link_to("out.vec", "/dev/full")}, to_file, 1,
+          e + "Write error on \"out.vec\"" + full, converted),
+      row("a write-protected vector file, left as it is", t,
+          {file("in.csv", fruit), protected_file("out.vec", good)}, to_file, 1,
+          e + "File \"out.vec\" cannot be written" + denied, converted)
+          .as_ordinary_user()
+          .keeping({"out.vec"}),
+      row("an earlier vector file stays whole when the run fails", t,
+          {file("in.csv", "n,w\na,x\n"), file("out.vec", good)},
+          {"-H", "-i", "in.csv", "-c", "w", "-o", "out.vec"}, 1,
+          e + "file \"in.csv\", line 2, column 2 (\"w\")", converted),
+      row("the vector file on a full standard output", t, {file("in.csv", fruit)}, to_stdout, 1,
+          e + "Write error on the standard output" + full, {"in.csv"})
+          .through("> /dev/full"),
+      row("a warning on a full standard error stream, where no report can go either", t,
+          {file("in.csv", "n,w,s\na,1,1\nb,2,1\n")}, {"-s", "range", "-i", "in.csv"}, 1, "",
+          {"in.csv"})
           .through("2> /dev/full"),
   };
   for (const hostile_case& c : cases) check(c);

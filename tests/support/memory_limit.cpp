@@ -20,12 +20,16 @@ program_result run_with_memory_limit(const std::string& path, const std::vector<
 }
 
 void expect_memory_sweep(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& out_of_memory, const std::vector<std::string>& env) {
+                         const std::string& out_of_memory, const std::vector<std::string>& env,
+                         const std::function<void()>& before_each,
+                         const std::function<void(const program_result&)>& after_each) {
   int successes = 0, refusals = 0;
   for (long megabytes = 2; megabytes <= 64; megabytes += 2) {
+    before_each();
     program_result r = run_with_memory_limit(path, args, megabytes * 1024, env);
     SCOPED_TRACE(testing::Message() << megabytes << " MB: status " << r.status << ", " << r.err);
     if (r.status == 127) continue;  // the loader found no room for the libraries
+    after_each(r);
     if (r.status == 0 || r.status == 2) {
       EXPECT_EQ(r.err, "");
       ++successes;

@@ -15,9 +15,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/ordinary_user.h"
+
 extern char** environ;
 
-static std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
+std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
   std::vector<std::string> result;
   for (char** p = environ; *p; ++p) result.emplace_back(*p);
   for (const std::string& change : changes) {
@@ -55,6 +57,14 @@ program_result run_program(const std::string& path, const program_call& call) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!call.directory.empty() && chdir(call.directory.c_str()) != 0) _exit(126);
+    if (call.ordinary_user) {
+      // Opened before the change of user, so that the folders above it need not be open to
+      // that user.
+      int program = open(path.c_str(), O_PATH | O_CLOEXEC);
+      if (program < 0 || !become_ordinary_user()) _exit(126);
+      fexecve(program, argv.data(), envp.data());
+      _exit(127);
+    }
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -28,11 +29,13 @@ int attribute(const std::string& element, const std::string& name) {
   return at == std::string::npos ? -1000000 : atoi(element.c_str() + at + name.size() + 3);
 }
 
-// Characters of XML text: an entity is one, and so is each UTF-8 sequence.
+// Characters of XML text, its elements aside: an entity is one, and so is each UTF-8 sequence.
 int characters_in(const std::string& text) {
   int count = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&') {
+    if (text[i] == '<') {
+      i = text.find('>', i);
+    } else if (text[i] == '&') {
       i = text.find(';', i);
       ++count;
     } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
@@ -40,6 +43,15 @@ int characters_in(const std::string& text) {
     }
   }
   return count;
+}
+
+// The top of the cells of the labels in the group that opens before at: its translation's y less
+// the baseline's 6.4 pixels.
+int group_top(const std::string& svg, size_t at) {
+  size_t group = svg.rfind("<g ", at);
+  size_t translate = group == std::string::npos ? group : svg.find("translate(1 ", group);
+  if (translate == std::string::npos || translate > at) return 0;
+  return static_cast<int>(std::lround(strtod(svg.c_str() + translate + 12, nullptr) - 6.4));
 }
 
 }  // namespace
@@ -50,7 +62,9 @@ std::vector<svg_text> svg_texts(const std::string& svg) {
     size_t content = svg.find('>', at) + 1;
     size_t end = svg.find("</text>", content);
     std::string element = svg.substr(at, end + 7 - at);
-    texts.push_back({attribute(element, "x"), attribute(element, "y"),
+    std::string start = svg.substr(at, content - at);
+    int y = start.find(" y=\"") == std::string::npos ? 0 : attribute(start, "y");
+    texts.push_back({attribute(start, "x"), group_top(svg, at) + y,
                      characters_in(svg.substr(content, end - content)), element});
   }
   return texts;
@@ -64,11 +78,10 @@ std::string without_texts(const std::string& svg) {
   return out;
 }
 
-// A text's cells start a pixel left of its x and seven above its baseline.
 std::vector<bool> text_cells(const std::vector<svg_text>& texts, int width, int height) {
   std::vector<bool> cells(static_cast<size_t>(width) * height, false);
   for (const svg_text& t : texts) {
-    int left = t.x - 1, top = t.y - 7;
+    int left = t.left, top = t.top;
     for (int y = std::max(top - 1, 0); y <= std::min(top + 8, height - 1); ++y) {
       for (int x = std::max(left - 1, 0); x <= std::min(left + 8 * t.characters, width - 1); ++x) {
         cells[static_cast<size_t>(y) * width + x] = true;

@@ -2,7 +2,8 @@
 //   xml_problems          "" when xmllint finds the file well-formed, else its messages
 //   render_svg            the drawing as rsvg-convert renders it at its own size, as 8-bit RGB;
 //                         an empty image (width 0) when it cannot be rendered
-//   svg_texts             the texts of a drawing: position, character count and the element
+//   svg_texts             the texts of a drawing: their first cell, character count and the
+//                         element
 //   without_texts         the drawing without its texts, whose rendering depends on the fonts
 //   text_cells            the pixels of the texts' 8x8 cells and one pixel around them
 //   rendering_differences where a rendering departs from the PNG picture of the same drawing by
@@ -25,7 +26,7 @@
 #include "tests/support/run_program.h"
 
 struct svg_text {
-  int x, y;             // the x and y attributes
+  int left, top;        // the top left corner of the first cell: the first x and the y
   int characters;       // characters of the text, entities counted as one
   std::string element;  // the whole element as written
 };

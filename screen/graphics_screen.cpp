@@ -1,11 +1,11 @@
-#include "common/graphics_screen.h"
+#include "screen/graphics_screen.h"
 
 #include <cstdlib>
 
 #include "bgi/graphics.h"
 #include "common/diagnostics.h"
 
-int graphics_open = 0;
+thread_local int graphics_open = 0;
 
 const palette_row mapview_palette[16] = {
     {0, 0, 0},    {4, 4, 4},    {8, 8, 8},    {12, 12, 12}, {16, 16, 16}, {20, 20, 20},

@@ -1,4 +1,4 @@
-#include "common/graphics_screen.h"
+#include "screen/graphics_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "bgi/graphics.h"
 #include "common/diagnostics.h"
 #include "tests/support/picture.h"
+#include "tests/support/report.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -21,11 +22,9 @@ class GraphicsScreenTest : public testing::Test {
     setenv("BGI_PNG", png_path.c_str(), 1);
     unsetenv("BGI_ADAPTER");
     set_program_name("/usr/bin/vecview", name_case::upper);
-    before_error_report = close_graphics_screen;
   }
   void TearDown() override {
     close_graphics_screen();
-    before_error_report = nullptr;
     unsetenv("BGI_ADAPTER");
   }
   // Sixteen bars, colour i at x = 10 i, then the key wait writes the picture.
@@ -63,19 +62,17 @@ TEST_F(GraphicsScreenTest, OpensWithTheFlagSetAndClosesAnyNumberOfTimes) {
 
 TEST_F(GraphicsScreenTest, TwoColourScreenFailsTheColourTestAfterClosing) {
   setenv("BGI_ADAPTER", "cga", 1);
-  EXPECT_EXIT(
-      {
-        open_graphics_screen("Videokaart met minimaal 16 kleuren vereist");
-        fputs(graphics_open ? "still open" : "", stderr);
-      },
-      testing::ExitedWithCode(1),
-      testing::Eq("\nError VECVIEW: Videokaart met minimaal 16 kleuren vereist\n\n"));
-  EXPECT_EXIT(
-      {
-        open_graphics_screen("16 colors required");
-        exit(0);
-      },
-      testing::ExitedWithCode(1), testing::Eq("\nError VECVIEW: 16 colors required\n\n"));
+  EXPECT_EXIT(as_program([&] {
+                open_graphics_screen("Videokaart met minimaal 16 kleuren vereist");
+                fputs(graphics_open ? "still open" : "", stderr);
+              }),
+              testing::ExitedWithCode(1),
+              testing::Eq("\nError VECVIEW: Videokaart met minimaal 16 kleuren vereist\n\n"));
+  EXPECT_EXIT(as_program([&] {
+                open_graphics_screen("16 colors required");
+                exit(0);
+              }),
+              testing::ExitedWithCode(1), testing::Eq("\nError VECVIEW: 16 colors required\n\n"));
 }
 
 TEST_F(GraphicsScreenTest, WithoutColourMessageAnyScreenServes) {
@@ -90,14 +87,14 @@ TEST_F(GraphicsScreenTest, RefusedStartUpNamesTheLibraryTextAndTheVariable) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   setenv("BGI", "C:\\TC\\BGI", 1);
-  EXPECT_EXIT(open_graphics_screen(nullptr), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { open_graphics_screen(nullptr); }), testing::ExitedWithCode(1),
               testing::Eq(std::string("\nError VECVIEW: Graphics hardware not detected (no "
                                       "display; BGI_PNG=FILE.png writes the picture to a file)") +
                           start_up_tail));
   unsetenv("BGI");
   setenv("BGI_ADAPTER", "mda", 1);
   setenv("BGI_PNG", png_path.c_str(), 1);
-  EXPECT_EXIT(open_graphics_screen(nullptr), testing::ExitedWithCode(1),
+  EXPECT_EXIT(as_program([&] { open_graphics_screen(nullptr); }), testing::ExitedWithCode(1),
               testing::Eq(std::string("\nError VECVIEW: Invalid device driver (BGI_ADAPTER may be "
                                       "vga, ega or cga)") +
                           start_up_tail));
@@ -167,40 +164,38 @@ TEST_F(GraphicsScreenTest, LoadingRulesDifferOnTwoColours) {
 }
 
 TEST_F(GraphicsScreenTest, ErrorWhileOpenClosesTheScreenAndWritesNoPicture) {
-  EXPECT_EXIT(
-      {
-        open_graphics_screen("16 colors required");
-        line(0, 0, 10, 10);
-        error_exit("Unexpected end of file in \"%s\"", "x.vec");
-      },
-      testing::ExitedWithCode(1),
-      testing::Eq("\nError VECVIEW: Unexpected end of file in \"x.vec\"\n\n"));
+  EXPECT_EXIT(as_program([&] {
+                screen_scope screen;
+                open_graphics_screen("16 colors required");
+                line(0, 0, 10, 10);
+                error_exit("Unexpected end of file in \"%s\"", "x.vec");
+              }),
+              testing::ExitedWithCode(1),
+              testing::Eq("\nError VECVIEW: Unexpected end of file in \"x.vec\"\n\n"));
   EXPECT_FALSE(file_exists(png_path));
 }
 
 TEST_F(GraphicsScreenTest, PictureThatCannotBeWrittenIsReported) {
   std::string path = directory + "/missing/screen.png";
   setenv("BGI_PNG", path.c_str(), 1);
-  EXPECT_EXIT(
-      {
-        open_graphics_screen("16 colors required");
-        wait_for_key();
-      },
-      testing::ExitedWithCode(1),
-      testing::Eq("\nError VECVIEW: Graphics I/O error: the picture cannot be written to " + path +
-                  ": No such file or directory\n\n"));
+  EXPECT_EXIT(as_program([&] {
+                open_graphics_screen("16 colors required");
+                wait_for_key();
+              }),
+              testing::ExitedWithCode(1),
+              testing::Eq("\nError VECVIEW: Graphics I/O error: the picture cannot be written to " +
+                          path + ": No such file or directory\n\n"));
 }
 
 // The programs do not examine the results of their drawing calls: a call that the library
 // refused earlier does not end the key wait.
 TEST_F(GraphicsScreenTest, EarlierRefusedCallDoesNotEndTheKeyWait) {
-  EXPECT_EXIT(
-      {
-        open_graphics_screen("16 colors required");
-        settextjustify(3, 3);
-        wait_for_key();
-        exit(0);
-      },
-      testing::ExitedWithCode(0), testing::Eq(""));
+  EXPECT_EXIT(as_program([&] {
+                open_graphics_screen("16 colors required");
+                settextjustify(3, 3);
+                wait_for_key();
+                exit(0);
+              }),
+              testing::ExitedWithCode(0), testing::Eq(""));
   EXPECT_TRUE(file_exists(png_path));
 }

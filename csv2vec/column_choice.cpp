@@ -1,0 +1,210 @@
+#include "csv2vec/column_choice.h"
+
+#include <algorithm>
+
+#include "common/diagnostics.h"
+#include "csv2vec/cell_number.h"
+
+namespace {
+
+bool is_number(const csv_table& table, size_t row, size_t column) {
+  float value;
+  double wide;
+  return cell_number(field_text(table, field_at(table, row, column)), &value, &wide);
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A column number from 1 as typed; 0 when it is out of range or too long to be one.
+size_t column_number(std::string_view digits, size_t columns) {
+  if (digits.size() > 9) return 0;
+  size_t number = std::stoul(std::string(digits));
+  return number <= columns ? number : 0;
+}
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// The 0-based column that a name or a number stands for.
+size_t find_column(const csv_table& table, bool header, std::string_view item,
+                   const char* file_name) {
+  std::string_view wanted = trim_blanks(item);
+  if (header) {
+    std::vector<size_t> named;
+    for (size_t c = 0; c < table.columns; ++c) {
+      if (column_name(table, header, c) == wanted) named.push_back(c);
+    }
+    if (named.size() > 1) {
+      error_exit("The name %s is that of columns %zu and %zu of \"%s\": choose by number",
+                 quoted(wanted).c_str(), named[0] + 1, named[1] + 1, file_name);
+    }
+    if (named.size() == 1) return named[0];
+  }
+  if (all_digits(wanted)) {
+    size_t number = column_number(wanted, table.columns);
+    if (number == 0) {
+      error_exit("No column %s in \"%s\": its columns are 1 to %zu", std::string(wanted).c_str(),
+                 file_name, table.columns);
+    }
+    return number - 1;
+  }
+  if (header) error_exit("No column %s in the header of \"%s\"", quoted(wanted).c_str(), file_name);
+  error_exit("No column %s in \"%s\", which has no header: choose columns by number",
+             quoted(wanted).c_str(), file_name);
+}
+
+// The columns of a -c list in its order: names, numbers and ranges between commas.
+std::vector<size_t> listed_columns(const csv_table& table, bool header, std::string_view list,
+                                   const char* file_name) {
+  std::vector<size_t> columns;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = std::min(list.find(',', start), list.size());
+    std::string_view item = trim_blanks(list.substr(start, comma - start));
+    if (item.empty()) error_exit("An empty column name in -c \"%s\"", std::string(list).c_str());
+    size_t dash = item.find('-');
+    bool is_range = dash != std::string_view::npos && all_digits(item.substr(0, dash)) &&
+                    all_digits(item.substr(dash + 1));
+    // A name that looks like a range is still a name.
+    if (is_range && header) {
+      for (size_t c = 0; c < table.columns; ++c) {
+        if (column_name(table, header, c) == item) is_range = false;
+      }
+    }
+    if (is_range) {
+      size_t first = find_column(table, header, item.substr(0, dash), file_name);
+      size_t last = find_column(table, header, item.substr(dash + 1), file_name);
+      if (first > last) {
+        error_exit("The columns %s run backwards: give the smaller number first",
+                   std::string(item).c_str());
+      }
+      for (size_t c = first; c <= last; ++c) columns.push_back(c);
+    } else {
+      columns.push_back(find_column(table, header, item, file_name));
+    }
+    if (comma == list.size()) break;
+    start = comma + 1;
+  }
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (std::find(columns.begin(), columns.begin() + i, columns[i]) != columns.begin() + i) {
+      error_exit("Column %zu is chosen twice in -c \"%s\"", columns[i] + 1,
+                 std::string(list).c_str());
+    }
+  }
+  return columns;
+}
+
+bool contains(const std::vector<size_t>& columns, size_t column) {
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// The column as the notes name it: its number, and its name in brackets when it has one.
+std::string column_place(const csv_table& table, bool header, size_t column) {
+  std::string place = "column " + std::to_string(column + 1);
+  std::string_view name = column_name(table, header, column);
+  if (!name.empty()) place += " (" + quoted(name) + ")";
+  return place;
+}
+
+// -l 0, unless a header names a column "0".
+bool is_row_number(const csv_table& table, bool header, std::string_view label_column) {
+  std::string_view wanted = trim_blanks(label_column);
+  if (!all_digits(wanted) || wanted.find_first_not_of('0') != std::string_view::npos) return false;
+  for (size_t c = 0; c < table.columns; ++c) {
+    if (column_name(table, header, c) == wanted) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool looks_like_header(const csv_table& table) {
+  if (table.rows < 2) return false;
+  for (size_t c = 0; c < table.columns; ++c) {
+    if (is_number(table, 0, c)) return false;
+  }
+  for (size_t r = 1; r < table.rows; ++r) {
+    for (size_t c = 0; c < table.columns; ++c) {
+      if (is_number(table, r, c)) return true;
+    }
+  }
+  return false;
+}
+
+std::string_view column_name(const csv_table& table, bool header, size_t column) {
+  if (!header) return "";
+  return trim_blanks(field_text(table, field_at(table, 0, column)));
+}
+
+std::vector<column_summary> summarize_columns(const csv_table& table, bool header) {
+  std::vector<column_summary> summaries(table.columns);
+  for (size_t r = header ? 1 : 0; r < table.rows; ++r) {
+    for (size_t c = 0; c < table.columns; ++c) {
+      column_summary& s = summaries[c];
+      if (is_number(table, r, c)) {
+        ++s.numbers;
+        continue;
+      }
+      if (!trim_blanks(field_text(table, field_at(table, r, c))).empty()) ++s.texts;
+      if (!s.has_gap) {
+        s.has_gap = true;
+        s.first_gap_row = r;
+      }
+    }
+  }
+  return summaries;
+}
+
+column_plan choose_columns(const csv_table& table, bool header, const char* value_list,
+                           const char* label_column, const char* file_name) {
+  column_plan plan;
+  plan.header = header;
+  std::vector<column_summary> summaries = summarize_columns(table, header);
+  bool row_names = header && table.columns > 1 && column_name(table, header, 0).empty();
+  if (value_list) {
+    plan.values = listed_columns(table, header, value_list, file_name);
+  } else {
+    for (size_t c = row_names ? 1 : 0; c < table.columns; ++c) {
+      const column_summary& s = summaries[c];
+      if (!s.has_gap && s.numbers > 0) {
+        plan.values.push_back(c);
+      } else if (s.numbers > 0) {
+        const csv_field& gap = field_at(table, s.first_gap_row, c);
+        std::string_view held = trim_blanks(field_text(table, gap));
+        plan.notes.push_back(column_place(table, header, c) + " is left out of the values: line " +
+                             std::to_string(gap.line) + " holds " +
+                             (held.empty() ? std::string("no value") : quoted(held)) +
+                             " (-c with -m drop takes it without such rows)");
+      }
+    }
+  }
+  if (plan.values.empty()) {
+    error_exit("file \"%s\"\nNo column holds only numbers: choose the value columns with -c",
+               file_name);
+  }
+  if (label_column && is_row_number(table, header, label_column)) {
+    plan.row_number_label = true;
+  } else if (label_column) {
+    plan.label = find_column(table, header, label_column, file_name);
+  } else if (row_names && !contains(plan.values, 0)) {
+    plan.label = 0;
+  } else {
+    plan.row_number_label = true;
+    for (size_t c = 0; c < table.columns && plan.row_number_label; ++c) {
+      if (!contains(plan.values, c) && summaries[c].texts > 0) {
+        plan.label = c;
+        plan.row_number_label = false;
+      }
+    }
+  }
+  for (size_t c = 0; c < table.columns; ++c) {
+    if (!contains(plan.values, c) && (plan.row_number_label || c != plan.label)) {
+      plan.others.push_back(c);
+    }
+  }
+  return plan;
+}

@@ -1,0 +1,421 @@
+// The library's calls against the programs on the examples, calls on two threads at once, and
+// what a failed or stopped call leaves behind.
+#include "library/vector_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mapgen/growth.h"
+#include "screen/graphics_screen.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+const std::string examples = TEST_DATA_DIR;
+
+std::string example(const char* name) {
+  return examples + "/" + name + ".vec";
+}
+
+program_result run(const char* path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {}, const std::string& directory = "") {
+  program_call call;
+  call.args = args;
+  call.env = env;
+  call.directory = directory;
+  program_result result = run_program(path, call);
+  EXPECT_LE(result.status, 2) << path << ": " << result.err;
+  return result;
+}
+
+struct training_case {
+  const char* example;
+  int epochs;
+  int seed;
+  int size;  // 0: mapgen's own
+};
+
+mapgen_files library_files(const training_case& c, trained_map* map = nullptr) {
+  std::string input = example(c.example);
+  vector_values vectors = read_vector_values(input.c_str());
+  training_settings settings;
+  settings.epochs = c.epochs;
+  settings.seed = static_cast<uint32_t>(c.seed);
+  settings.final_size = c.size;
+  settings.input_name = input.c_str();
+  trained_map trained = train_map(vectors, settings);
+  mapgen_files files = format_files(trained, input.c_str(), "mapgen");
+  if (map) *map = trained;
+  return files;
+}
+
+std::vector<std::string> args_of(const training_case& c, const std::string& base) {
+  std::vector<std::string> args = {"-q", "-i", example(c.example),      "-o",
+                                   base, "-e", std::to_string(c.epochs)};
+  if (c.size) args.insert(args.end(), {"-m", std::to_string(c.size)});
+  return args;
+}
+
+const training_case trainings[] = {
+    {"animals", 100, 1, 0},
+    {"iris", 30, 4, 6},
+    {"digits", 3, 2, 0},
+};
+
+// The trained map, its six files, the saved set and mapview's pictures of it, against the
+// programs.
+TEST(Library, TrainingGivesMapgensFilesAndMapviewsPictures) {
+  for (const training_case& c : trainings) {
+    SCOPED_TRACE(c.example);
+    std::string dir = make_temp_dir();
+    program_result program =
+        run(MAPGEN_PATH, args_of(c, dir + "/m"), {"MAPGEN_SEED=" + std::to_string(c.seed)});
+    trained_map map;
+    mapgen_files files = library_files(c, &map);
+    EXPECT_EQ(map.status, program.status);
+    const std::pair<const char*, const std::string*> expected[] = {
+        {".log", &files.log}, {".map", &files.map}, {".dif", &files.dif},
+        {".ps", &files.ps},   {".spn", &files.spn}, {".top", &files.top},
+    };
+    std::string saved = make_temp_dir();
+    save_mapgen_files(files, (saved + "/m").c_str());
+    for (const auto& [extension, bytes] : expected) {
+      EXPECT_EQ(*bytes, read_file(dir + "/m" + extension)) << extension;
+      EXPECT_EQ(read_file(saved + "/m" + extension), *bytes) << extension;
+    }
+    EXPECT_EQ(names_in(saved).size(), 6u);
+    program_result shown =
+        run(MAPVIEW_PATH, {dir + "/m"}, {"BGI_PNG=" + dir + "/m.png", "BGI_SVG=" + dir + "/m.svg"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(trained_map_picture(map, {picture_format::png, ""}), read_file(dir + "/m.png"));
+    EXPECT_EQ(trained_map_picture(map, {picture_format::svg, "VGA"}), read_file(dir + "/m.svg"));
+  }
+}
+
+// The results as values agree with the files they are written to.
+TEST(Library, TrainedMapValuesAreThoseOfTheFiles) {
+  trained_map map;
+  library_files(trainings[0], &map);
+  vector_values vectors = read_vector_values(example("animals").c_str());
+  ASSERT_EQ(map.rows.size(), static_cast<size_t>(vectors.count));
+  for (size_t k = 0; k < map.rows.size(); ++k) {
+    EXPECT_EQ(map.labels[k], vectors.labels[map.rows[k]]);
+  }
+  // The winner search of the trained map places the training vectors where the output stage
+  // did, and their mean distance is the badness over their number.
+  std::vector<winner> winners = place_on_map(map, vectors);
+  for (size_t k = 0; k < map.rows.size(); ++k) {
+    const winner& w = winners[map.rows[k]];
+    EXPECT_EQ(w.x, map.cell_x[k]) << map.labels[k];
+    EXPECT_EQ(w.y, map.cell_y[k]) << map.labels[k];
+  }
+  EXPECT_NEAR(quantization_error(winners), map.badness / vectors.count, 1e-6 * map.badness);
+  std::vector<nearest_pair> nearest = nearest_cells(map, vectors);
+  double apart = topographic_error(nearest);
+  EXPECT_GE(apart, 0.0);
+  EXPECT_LE(apart, 1.0);
+  for (const nearest_pair& p : nearest) {
+    EXPECT_LE(p.first.distance, p.second.distance);
+    EXPECT_FALSE(p.first.x == p.second.x && p.first.y == p.second.y);
+  }
+}
+
+std::string first_lines(const std::string& text, int count) {
+  size_t end = 0;
+  for (int i = 0; i < count && end != std::string::npos; ++i) end = text.find('\n', end + 1);
+  return text.substr(0, end);
+}
+
+// The progress hook sees every epoch once, with the log's values.
+TEST(Library, ProgressOncePerEpochWithTheLogsValues) {
+  struct step {
+    int epoch, size;
+    float rate;
+  };
+  std::vector<step> steps;
+  vector_values vectors = read_vector_values(example("iris").c_str());
+  training_settings settings;
+  settings.epochs = 12;
+  settings.final_size = 5;
+  settings.progress = [](void* context, int epoch, int size, float rate) {
+    static_cast<std::vector<step>*>(context)->push_back(step{epoch, size, rate});
+  };
+  settings.progress_context = &steps;
+  trained_map map = train_map(vectors, settings);
+  ASSERT_EQ(steps.size(), 12u);
+  for (int e = 1; e <= 12; ++e) {
+    const step& s = steps[e - 1];
+    EXPECT_EQ(s.epoch, e);
+    EXPECT_EQ(s.rate, learning_rate(e, 12));
+    char line[100];
+    snprintf(line, sizeof line, "epoch: %i\tmap: %ix%i\talfa: %f\n", e, s.size, s.size, s.rate);
+    EXPECT_NE(map.log.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(steps.back().size, 5);
+  EXPECT_EQ(first_lines(map.log, 1), "Mapsize: 5x5");
+}
+
+// Two calls at once, each on its own thread, give what they give one after the other.
+template <typename Result>
+void expect_same_on_two_threads(const std::function<Result()>& first,
+                                const std::function<Result()>& second) {
+  Result alone_first = first(), alone_second = second();
+  Result together_first, together_second;
+  std::thread a([&] { together_first = first(); });
+  std::thread b([&] { together_second = second(); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(together_first == alone_first);
+  EXPECT_TRUE(together_second == alone_second);
+  EXPECT_FALSE(alone_first == alone_second);
+}
+
+std::vector<std::string> all_files(const mapgen_files& f) {
+  return {f.log, f.map, f.dif, f.ps, f.spn, f.top};
+}
+
+TEST(Library, TwoTrainingsAtOnce) {
+  expect_same_on_two_threads<std::vector<std::string>>(
+      [] {
+        return all_files(library_files({"iris", 40, 3, 0}));
+      },
+      [] {
+        return all_files(library_files({"digits", 4, 9, 0}));
+      });
+}
+
+TEST(Library, TwoTreePicturesAtOnce) {
+  vector_values animals = read_vector_values(example("animals").c_str());
+  vector_values iris = read_vector_values(example("iris").c_str());
+  expect_same_on_two_threads<std::string>(
+      [&] {
+        return clusterview_picture(animals, {picture_format::svg, "ega"});
+      },
+      [&] {
+        return clusterview_picture(iris, {picture_format::png, ""});
+      });
+}
+
+TEST(Library, TwoPagesAtOnce) {
+  vector_values animals = read_vector_values(example("animals").c_str());
+  vector_values digits = read_vector_values(example("digits").c_str());
+  expect_same_on_two_threads<std::string>(
+      [&] { return vecps_page(animals, value_scale{}, true, "animals.vec"); },
+      [&] { return vecps_page(digits, value_scale{}, false, "digits.vec"); });
+}
+
+value_scale bounds(float lower, float upper) {
+  value_scale scale;
+  scale.lower = lower;
+  scale.upper = upper;
+  scale.lower_given = scale.upper_given = true;
+  return scale;
+}
+
+// clusterview's, vecview's and vecps's outputs for the values of a file, against the programs
+// on that file.
+TEST(Library, ScreenPicturesPagesAndShadesAreThePrograms) {
+  struct bounds_case {
+    std::vector<std::string> args;
+    value_scale scale;
+  };
+  const bounds_case scales[] = {{{}, value_scale{}}, {{"-l", "0.25", "-u", "3"}, bounds(0.25f, 3)}};
+  for (const char* name : {"animals", "iris"}) {
+    SCOPED_TRACE(name);
+    std::string input = example(name);
+    vector_values vectors = read_vector_values(input.c_str());
+    std::string dir = make_temp_dir();
+    std::vector<std::string> pictures = {"BGI_PNG=" + dir + "/p.png", "BGI_SVG=" + dir + "/p.svg",
+                                         "BGI_ADAPTER=ega"};
+    run(CLUSTERVIEW_PATH, {input}, pictures);
+    EXPECT_EQ(clusterview_picture(vectors, {picture_format::png, "ega"}),
+              read_file(dir + "/p.png"));
+    EXPECT_EQ(clusterview_picture(vectors, {picture_format::svg, "ega"}),
+              read_file(dir + "/p.svg"));
+    for (const bounds_case& b : scales) {
+      std::vector<std::string> args = {"-i", input};
+      args.insert(args.end(), b.args.begin(), b.args.end());
+      program_result view = run(VECVIEW_PATH, args, pictures);
+      std::string report;
+      EXPECT_EQ(vecview_picture(vectors, b.scale, {picture_format::png, "EGA"}, &report),
+                read_file(dir + "/p.png"));
+      EXPECT_EQ(vecview_picture(vectors, b.scale, {picture_format::svg, "ega"}),
+                read_file(dir + "/p.svg"));
+      EXPECT_EQ(report, view.err);
+      std::vector<std::string> text_args = args;
+      text_args.push_back("-t");
+      program_result shades = run(VECVIEW_PATH, text_args);
+      vecview_output text = vecview_text(vectors, b.scale);
+      EXPECT_EQ(text.text, shades.out);
+      EXPECT_EQ(text.scaling, shades.err);
+      for (bool discs : {false, true}) {
+        std::vector<std::string> page_args = args;
+        if (discs) page_args.push_back("-c");
+        program_result page = run(VECPS_PATH, page_args);
+        std::string page_report;
+        EXPECT_EQ(vecps_page(vectors, b.scale, discs, input.c_str(), &page_report), page.out);
+        EXPECT_EQ(page_report, page.err);
+      }
+    }
+  }
+}
+
+// The merges as linkage rows: every row joins two clusters that exist, sizes add up, heights
+// never fall, and the last cluster holds every vector.
+TEST(Library, LinkageRowsOfTheMerges) {
+  vector_values vectors = read_vector_values(example("iris").c_str());
+  clustering_result clustering = cluster_values(vectors);
+  std::vector<linkage_row> rows = linkage_of(clustering);
+  int n = vectors.count;
+  ASSERT_EQ(rows.size(), static_cast<size_t>(n - 1));
+  std::vector<int> size(2 * n - 1, 1);
+  std::vector<bool> used(2 * n - 1, false);
+  double height = 0;
+  for (int m = 0; m < n - 1; ++m) {
+    const linkage_row& r = rows[m];
+    ASSERT_LT(r.first, n + m);
+    ASSERT_LT(r.second, n + m);
+    EXPECT_FALSE(used[r.first] || used[r.second]);
+    used[r.first] = used[r.second] = true;
+    size[n + m] = size[r.first] + size[r.second];
+    EXPECT_EQ(r.size, size[n + m]);
+    EXPECT_GE(r.distance, height);
+    height = r.distance;
+    EXPECT_EQ(static_cast<float>(r.distance), clustering.merges[m].distance);
+  }
+  EXPECT_EQ(rows.back().size, n);
+}
+
+// A failed call comes back as the report, with nothing left behind: no file, no temporary
+// file, no open screen; the same thread then calls again as if nothing had happened.
+TEST(Library, FailedCallsLeaveNothingBehind) {
+  trained_map map;
+  mapgen_files files = library_files(trainings[0], &map);
+  std::string dir = make_temp_dir();
+  ASSERT_EQ(run_program("/bin/mkdir", {dir + "/m.top"}).status, 0);
+  try {
+    save_mapgen_files(files, (dir + "/m").c_str());
+    ADD_FAILURE() << "saved over a folder";
+  } catch (const error_report& report) {
+    EXPECT_EQ(report.text,
+              "\nError mapgen: Bestand \"" + dir + "/m.top\" kan niet geopend worden\n\n");
+  }
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"m.top"});
+
+  std::vector<float> many(500, 0.5f);
+  vector_values tall;
+  tall.count = 500;
+  tall.length = 1;
+  tall.values = many.data();
+  for (int i = 0; i < 500; ++i) tall.labels.push_back("v" + std::to_string(i));
+  try {
+    vecview_picture(tall, value_scale{}, {picture_format::png, "ega"});
+    ADD_FAILURE() << "500 rows drawn on 350";
+  } catch (const error_report& report) {
+    EXPECT_EQ(report.message, "file \"\"\n500 vectors do not fit on a screen 350 pixels high");
+    EXPECT_EQ(report.text.substr(0, 15), "\nError VECVIEW:");
+  }
+  EXPECT_EQ(graphics_open, 0);
+  vector_values animals = read_vector_values(example("animals").c_str());
+  EXPECT_EQ(vecview_picture(animals, value_scale{}, {picture_format::svg, ""}).substr(0, 5),
+            "<?xml");
+}
+
+// A stop asked for between batches ends the call as call_cancelled, not as a report; the next
+// training on the thread is the same as ever.
+TEST(Library, CancelledTrainingEndsAsCancelled) {
+  mapgen_files before = library_files(trainings[1]);
+  for (int polls : {0, 5, 400}) {
+    int asked = 0;
+    struct counter {
+      int* asked;
+      int polls;
+    } c{&asked, polls};
+    cancel_check check{[](void* context) {
+                         counter& k = *static_cast<counter*>(context);
+                         return ++*k.asked > k.polls;
+                       },
+                       &c};
+    cancel_scope scope(check);
+    EXPECT_THROW(library_files(trainings[2]), call_cancelled) << polls;
+    EXPECT_EQ(asked, polls + 1);
+  }
+  EXPECT_TRUE(all_files(library_files(trainings[1])) == all_files(before));
+}
+
+// Values that no vector file could hold are refused, naming the row and column.
+TEST(Library, ValuesNoFileCouldHoldAreRefused) {
+  std::vector<float> values = {1, 2, 3, 4, 5, 6};
+  struct value_case {
+    int count, length;
+    std::vector<std::string> labels, label_lines;
+    size_t bad = 99;
+    float value = 0;
+    const char* message;
+  } cases[] = {
+      {0, 2, {}, {}, 99, 0, "No vectors"},
+      {3, 0, {"a", "b", "c"}, {}, 99, 0, "Vector length 0: it must be at least 1"},
+      {3, 2, {"a", "b"}, {}, 99, 0, "2 labels for 3 vectors"},
+      {3,
+       2,
+       {"a", "b c", "d"},
+       {},
+       99,
+       0,
+       "Label of row 1: it must be one word, without blanks or NUL"},
+      {3,
+       2,
+       {"a", "", "d"},
+       {},
+       99,
+       0,
+       "Label of row 1: it must be one word, without blanks or NUL"},
+      {3,
+       2,
+       {"a", "b", "c"},
+       {"a x", "b", "cx"},
+       99,
+       0,
+       "Label line of row 2: it must begin with the label, then a blank"},
+      {3,
+       2,
+       {"a", "b", "c"},
+       {},
+       3,
+       std::nanf(""),
+       "Value of row 1, column 1 is not a finite number"},
+      {3,
+       2,
+       {"a", "b", "c"},
+       {},
+       4,
+       std::numeric_limits<float>::infinity(),
+       "Value of row 2, column 0 is not a finite number"},
+  };
+  for (const value_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<float> copy = values;
+    if (c.bad < copy.size()) copy[c.bad] = c.value;
+    vector_values v;
+    v.count = c.count;
+    v.length = c.length;
+    v.values = copy.data();
+    v.labels = c.labels;
+    v.label_lines = c.label_lines;
+    try {
+      cluster_values(v);
+      ADD_FAILURE() << "accepted";
+    } catch (const error_report& report) {
+      EXPECT_EQ(report.message, c.message);
+      EXPECT_EQ(report.status, 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "mapgen/mapgen_files.h"
+
+#include "common/append_format.h"
+#include "common/diagnostics.h"
+#include "common/output_file.h"
+#include "mapgen/map_files.h"
+#include "mapgen/ps_map.h"
+
+static std::string postscript_map(const trained_map& map, const char* title, const char* program) {
+  std::vector<difference_entry> borders = map.differences;
+  heap_sort(borders.data(), borders.size(), sizeof(difference_entry), difference_order);
+  std::string ps;
+  write_ps_header(ps, map.size, program, title, 0.7 * borders.back().value);
+  write_ps_borders(ps, borders.data(), borders.size());
+  ps += "{\n";
+  for (const map_link& l : map.links) write_ps_link(ps, l.x1, l.y1, l.x2, l.y2, l.length);
+  write_ps_link_end(ps, map.last_merge);
+  for (size_t k = 0; k < map.labels.size(); ++k) {
+    write_ps_label(ps, map.cell_x[k], map.cell_y[k], map.labels[k].c_str());
+  }
+  write_ps_end(ps, map.size);
+  return ps;
+}
+
+mapgen_files format_files(const trained_map& map, const char* title, const char* program) {
+  mapgen_files files;
+  files.log = map.log;
+  files.map = map_file_text(map.size, map.length, map.codebook);
+  files.dif = difference_file_text(map.size, map.differences);
+  files.ps = postscript_map(map, title, program);
+  for (const map_link& l : map.links) {
+    append_format(files.spn, "%i %i %i %i %f\n", l.x1, l.y1, l.x2, l.y2, l.length);
+  }
+  append_format(files.top, "# Mapsize\n%i\n# Positions\n", map.size);
+  for (size_t k = 0; k < map.labels.size(); ++k) {
+    append_format(files.top, "%8i%8i\t%s\n", map.cell_x[k], map.cell_y[k], map.labels[k].c_str());
+  }
+  return files;
+}
+
+void open_map_set(file_set& set, const char* base, bool with_log) {
+  std::vector<std::string> names;
+  for (const char* extension : {".map", ".dif", ".ps", ".spn", ".top", ".log"}) {
+    if (with_log || std::string(extension) != ".log")
+      names.push_back(base + std::string(extension));
+  }
+  open_file_set(set, names);
+}
+
+void close_map_set(file_set& set, const mapgen_files& files) {
+  std::vector<const std::string*> bytes = {&files.map, &files.dif, &files.ps, &files.spn,
+                                           &files.top};
+  if (set.names.size() > bytes.size()) bytes.push_back(&files.log);
+  close_file_set(set, bytes);
+}
+
+void write_map_set(file_set& set, const mapgen_files& files) {
+  close_map_set(set, files);
+  place_file_set(set);
+}
+
+void save_mapgen_files(const mapgen_files& files, const char* base) {
+  program_name_scope name("mapgen", "");
+  file_set set;
+  open_map_set(set, base, true);
+  write_map_set(set, files);
+}

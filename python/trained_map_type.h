@@ -1,0 +1,16 @@
+// The Python type TrainedMap: a trained map's results as numpy arrays and Python values, and
+// the calls that use them (the six files, mapview's picture, vectors placed on the map).
+//   trained_map_object  what a TrainedMap holds: the core's results and the seed they came from
+//   add_trained_map     defines the type in the module
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "mapgen/map_training.h"
+
+struct trained_map_object {
+  trained_map map;
+  long long seed = 0;  // as given, or the clock's
+};
+
+void add_trained_map(pybind11::module_& module);
