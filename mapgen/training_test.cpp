@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -345,4 +346,51 @@ TEST(TrainEpoch, TiesBetweenThePartsOfATeamGoToTheEarlierCell) {
       free(start.values);
     }
   }
+}
+
+struct no_winner_report {
+  std::string label;
+};
+
+[[noreturn]] static void throw_no_winner(const vector_entry& entry) {
+  throw no_winner_report{entry.label};
+}
+
+static void count_part(void* context, int) {
+  static_cast<std::atomic<int>*>(context)->fetch_add(1);
+}
+
+// A vector that lies 3.37e38 or farther from every cell ends the epoch with its report, in the
+// middle of a batch on the team too, and the team is free for the next job: no part is left
+// waiting for winners that never come.
+TEST(TrainEpoch, AVectorWithoutAWinnerEndsTheEpochOnEveryWay) {
+  std::mt19937 random(7);
+  std::vector<std::vector<float>> vectors = random_vectors(random, vector_kind::real, 40, 3);
+  vectors[21] = {3e38f, -3e38f, 3e38f};
+  vector_table table;
+  table.length = 3;
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    add_vector(table, ("v" + std::to_string(i)).c_str())->values = vectors[i].data();
+  }
+  for (const training_way& way : training_ways) {
+    SCOPED_TRACE(way.name);
+    worker_team team = start_team(way.threads);
+    som_map map = create_map(40, 40, 3, value_bounds{-10, 10});
+    training_room room;
+    make_training_room(room, map, team);
+    try {
+      train_epoch(map, table, 0.5f, team, room, throw_no_winner, way.way);
+      ADD_FAILURE() << "no report";
+    } catch (const no_winner_report& report) {
+      EXPECT_EQ(report.label, "v21");
+    }
+    std::atomic<int> parts{0};
+    run_parts(team, team.size, count_part, &parts);
+    EXPECT_EQ(parts.load(), team.size);
+    free_training_room(room);
+    free(map.values);
+    stop_team(team);
+  }
+  for (int i = 0; i < table.count; ++i) free(table.entries[i].label);
+  free(table.entries);
 }
