@@ -48,8 +48,10 @@ struct worker_team_state {
   std::atomic<team_job> job{nullptr};
   std::atomic<void*> context{nullptr};
   std::atomic<bool> stopping{false};
-  // Counts the parts that workers have finished, over all jobs.
+  // Counts the parts that workers have finished, over all jobs, and tells whether any of them
+  // threw since the caller last looked.
   alignas(64) std::atomic<unsigned> done{0};
+  std::atomic<bool> failed{false};
   // The caller's own.
   alignas(64) unsigned generation = 0;
   unsigned finished = 0;  // done's count once the last job ended
@@ -114,6 +116,7 @@ static void* work(void* start) {
     if (part >= shared || !take_part(claim, generation)) continue;
     run_part(state.job.load(std::memory_order_relaxed),
              state.context.load(std::memory_order_relaxed), part, claim.failure);
+    if (claim.failure) state.failed.store(true, std::memory_order_relaxed);
     state.done.fetch_add(1, std::memory_order_release);
   }
 }
@@ -202,16 +205,20 @@ static void finish_job(worker_team& team, std::exception_ptr failure) {
         worker_claim& claim = state.claims[part - 1];
         if (!take_part(claim, state.generation)) continue;
         run_part(team.job, team.context, part, claim.failure);
+        if (claim.failure) state.failed.store(true, std::memory_order_relaxed);
         state.done.fetch_add(1, std::memory_order_release);
       }
       std::this_thread::yield();
     }
-    // Only read on the way without a failure: a write would take each worker's line from it.
-    for (int part = 1; part < shared; ++part) {
-      std::exception_ptr& thrown = state.claims[part - 1].failure;
-      if (!thrown) continue;
-      if (!failure) failure = thrown;
-      thrown = nullptr;
+    // The workers' lines are read only when a part threw.
+    if (state.failed.load(std::memory_order_relaxed)) {
+      state.failed.store(false, std::memory_order_relaxed);
+      for (int part = 1; part < shared; ++part) {
+        std::exception_ptr& thrown = state.claims[part - 1].failure;
+        if (!thrown) continue;
+        if (!failure) failure = thrown;
+        thrown = nullptr;
+      }
     }
   }
   if (failure) std::rethrow_exception(failure);

@@ -126,3 +126,44 @@ TEST(WorkerTeam, WorkersThatCannotStartLeaveTheirPartsToTheOthers) {
   EXPECT_EXIT(exit(team_under_a_tight_limit()), testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
 }
+
+struct failing_parts {
+  int failing;  // the part that throws its number, -1 for none
+  std::vector<std::atomic<int>> runs;
+};
+
+static void fail_part(void* context, int part) {
+  failing_parts& job = *static_cast<failing_parts*>(context);
+  job.runs[part].fetch_add(1);
+  if (part == job.failing) throw part;
+}
+
+// A part that throws, on the caller or on a worker, in a job of fewer parts than the team or
+// more: the job's other parts still run, the caller gets the exception once they are done, and
+// the team's next job, without one, ends normally.
+TEST(WorkerTeam, APartThatThrowsHandsItsExceptionToTheCaller) {
+  worker_team team = start_team(4);
+  ASSERT_EQ(team.size, 4);
+  for (int parts : {2, 4, 7}) {
+    for (int failing : {0, 1, parts - 1}) {
+      SCOPED_TRACE(testing::Message() << parts << " parts, part " << failing << " throws");
+      failing_parts job{failing, std::vector<std::atomic<int>>(static_cast<size_t>(parts))};
+      try {
+        run_parts(team, parts, fail_part, &job);
+        ADD_FAILURE() << "no exception";
+      } catch (int part) {
+        EXPECT_EQ(part, failing);
+      }
+      job.failing = -1;
+      EXPECT_NO_THROW(run_parts(team, parts, fail_part, &job));
+      // Each part ran once in the job without a failure and at most once in the other, and
+      // every part of a worker in both: the caller leaves out its own later parts only.
+      for (int part = 0; part < parts; ++part) {
+        int expected_at_least = part >= 1 && part < team.size ? 2 : 1;
+        EXPECT_LE(job.runs[part].load(), 2) << part;
+        EXPECT_GE(job.runs[part].load(), expected_at_least) << part;
+      }
+    }
+  }
+  stop_team(team);
+}
