@@ -17,6 +17,13 @@ namespace {
 // holds none.
 typedef growing_list<forest_pair> pair_list;
 
+// What one part of a step leaves for the caller, on a cache line of its own: the parts write
+// theirs at the same time.
+struct alignas(64) part_result {
+  int best = -1;    // the part's best slot, -1 for none
+  pair_list pairs;  // the trace's pairs that the part found
+};
+
 // The vectors outside the tree, packed into the first `active` slots: a slot holds a vector,
 // its closest tree vector so far (parent, -1 for none) and that edge's distance.
 struct prim_state {
@@ -34,14 +41,13 @@ struct prim_state {
   std::vector<float> distances;
   int joined;  // the vector that joined the tree last
   int parts;
-  std::vector<int> best;  // per part: its best slot, -1 for none
-  // The trace's pairs, gathered per part while they are not too many.
+  // The trace's pairs are gathered per part while they are not too many.
   bool gather;
-  std::vector<pair_list> lists;
+  std::vector<part_result> results;
   // A stopped call leaves nothing behind.
   ~prim_state() {
     free_vector_block(block);
-    for (pair_list& list : lists) free_items(list);
+    for (part_result& result : results) free_items(result.pairs);
   }
 };
 
@@ -76,11 +82,11 @@ void update_part(void* context, int part) {
       bool better;
       if (s.parent[slot] < 0) {
         better = d < no_edge_distance;
-        if (better && s.gather) add_item(s.lists[part], forest_pair{u, v, d});
+        if (better && s.gather) add_item(s.results[part].pairs, forest_pair{u, v, d});
       } else {
         int p = s.parent[slot];
         better = edge_before(candidate, forest_edge{s.key[slot], std::min(p, v), std::max(p, v)});
-        if (d <= s.key[slot] && s.gather) add_item(s.lists[part], forest_pair{u, v, d});
+        if (d <= s.key[slot] && s.gather) add_item(s.results[part].pairs, forest_pair{u, v, d});
       }
       if (better) {
         s.key[slot] = d;
@@ -95,7 +101,7 @@ void update_part(void* context, int part) {
       best_key = s.key[slot];
     }
   }
-  s.best[part] = best;
+  s.results[part].best = best;
 }
 
 void remove_slot(prim_state& s, int slot) {
@@ -128,28 +134,29 @@ constexpr int slots_per_part = 512;
 // The trace's pairs in one block; none when there were too many.
 void collect_pairs(prim_state& s, forest_trace& trace) {
   size_t total = 0;
-  for (const pair_list& list : s.lists) total += list.count;
+  for (const part_result& result : s.results) total += result.pairs.count;
   trace.pairs_complete = s.gather;
   if (s.gather) {
     trace.pairs.reserve(total);
-    for (const pair_list& list : s.lists) {
+    for (const part_result& result : s.results) {
+      const pair_list& list = result.pairs;
       trace.pairs.insert(trace.pairs.end(), list.items, list.items + list.count);
     }
   }
-  for (pair_list& list : s.lists) free_items(list);
+  for (part_result& result : s.results) free_items(result.pairs);
 }
 
 // Stops the gathering of pairs once there are more than the limit, or no room for more.
 void check_pair_limit(prim_state& s, size_t limit) {
   size_t total = 0;
   bool failed = false;
-  for (const pair_list& list : s.lists) {
-    total += list.count;
-    failed = failed || list.failed;
+  for (const part_result& result : s.results) {
+    total += result.pairs.count;
+    failed = failed || result.pairs.failed;
   }
   if (total <= limit && !failed) return;
   s.gather = false;
-  for (pair_list& list : s.lists) free_items(list);
+  for (part_result& result : s.results) free_items(result.pairs);
 }
 
 // The position of the greatest joining edge of any range of positions, in the strict order
@@ -211,9 +218,8 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   s.key.assign(n, no_edge_distance);
   s.bound.assign(n, INFINITY);
   s.distances.resize(s.block.stride);
-  s.best.resize(static_cast<size_t>(team.size));
+  s.results.resize(static_cast<size_t>(team.size));
   s.gather = trace != nullptr;
-  s.lists.resize(static_cast<size_t>(team.size));
   if (trace) {
     trace->join_order.resize(n);
     trace->joined_by.resize(n);
@@ -230,7 +236,7 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
     if (s.gather) check_pair_limit(s, trace->pair_limit);
     int best = -1;
     for (int part = 0; part < s.parts; ++part) {
-      int b = s.best[part];
+      int b = s.results[part].best;
       if (b >= 0 && (best < 0 || slot_edge_before(s, b, best))) best = b;
     }
     if (best < 0) {
