@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/worker_team.h"
+#include "tests/support/processors.h"
 
 namespace {
 
@@ -22,19 +23,6 @@ struct alignas(64) part_mark {
 
 void mark_part(void* context, int part) {
   ++static_cast<part_mark*>(context)[part].count;
-}
-
-// The first n processors of `all`.
-cpu_set_t first_processors(const cpu_set_t& all, int n) {
-  cpu_set_t some;
-  CPU_ZERO(&some);
-  for (int cpu = 0; cpu < CPU_SETSIZE && n > 0; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &some);
-      --n;
-    }
-  }
-  return some;
 }
 
 // Median nanoseconds per hand-off on a team of n, over `rounds` rounds.

@@ -12,24 +12,12 @@
 #include <vector>
 
 #include "tests/support/memory_limit.h"
-
-// The first of the processors in `all`.
-static cpu_set_t first_processor(const cpu_set_t& all) {
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
-  return one;
-}
+#include "tests/support/processors.h"
 
 TEST(WorkerTeam, ThreadsFollowTheProcessorsThisProcessMayUse) {
   cpu_set_t saved;
   ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-  cpu_set_t one = first_processor(saved);
+  cpu_set_t one = first_processors(saved, 1);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   EXPECT_EQ(available_threads(), 1);
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
@@ -70,7 +58,7 @@ TEST(WorkerTeam, EveryPartRunsOnceInEveryJob) {
 TEST(WorkerTeam, PartsAWorkerCannotStartRunOnceOnTheCaller) {
   cpu_set_t saved;
   ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-  cpu_set_t one = first_processor(saved);
+  cpu_set_t one = first_processors(saved, 1);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   worker_team team = start_team(4);  // its workers inherit the one processor
   expect_every_part_once(team, "one processor");

@@ -9,6 +9,7 @@
 
 #include "tests/support/held_run.h"
 #include "tests/support/memory_limit.h"
+#include "tests/support/processors.h"
 #include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
 
@@ -113,14 +114,7 @@ TEST(MapgenMemory, TeamNeedsLittleMoreAddressSpaceThanOneThread) {
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   int processors = CPU_COUNT(&all);
   if (processors < 2) GTEST_SKIP() << "one processor: mapgen runs no team";
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  }
+  cpu_set_t one = first_processors(all, 1);
   std::string directory = make_temp_dir();
   std::string text = "2\n";
   for (int i = 0; i < 4700; ++i) {
