@@ -117,7 +117,7 @@ TEST(Library, TrainedMapValuesAreThoseOfTheFiles) {
   }
   EXPECT_NEAR(quantization_error(winners), map.badness / vectors.count, 1e-6 * map.badness);
   std::vector<nearest_pair> nearest = nearest_cells(map, vectors);
-  double apart = topographic_error(nearest);
+  double apart = topographic_error(nearest, false);
   EXPECT_GE(apart, 0.0);
   EXPECT_LE(apart, 1.0);
   for (const nearest_pair& p : nearest) {

@@ -1,12 +1,17 @@
 #include "library/vector_tools.h"
 
-std::string trained_map_picture(const trained_map& map, const picture_request& request) {
-  mapgen_files files = format_files(map, "", "mapgen");
+std::string map_set_picture(const mapgen_files& files, const map_set_names& names,
+                            const picture_request& request) {
   map_sources sources;
-  sources.dif = map_source{"map.dif", &files.dif};
-  sources.spn = map_source{"map.spn", &files.spn};
-  sources.top = map_source{"map.top", &files.top};
+  sources.dif = map_source{names.dif, &files.dif};
+  sources.spn = map_source{names.spn, &files.spn};
+  sources.top = map_source{names.top, &files.top};
   return mapview_picture(sources, request);
+}
+
+// A map from values has no files, so the reports name none.
+std::string trained_map_picture(const trained_map& map, const picture_request& request) {
+  return map_set_picture(format_files(map, "", "mapgen"), map_set_names{}, request);
 }
 
 std::vector<linkage_row> linkage_of(const clustering_result& clustering) {

@@ -10,7 +10,8 @@
 //
 //   trained_map_picture  mapview's picture of a trained map, from the files that
 //                        format_files gives (as BGI_PNG or BGI_SVG give it for mapview base
-//                        after mapgen -o base)
+//                        after mapgen -o base); its reports name no file
+//   map_set_picture      the same from a set's bytes, the reports naming the files as given
 //   linkage_row          one merge as a linkage matrix row: the two clusters' ids (0 .. N - 1
 //                        the table's rows, N + m the cluster that merge m made), the merge
 //                        distance as clusterview measures it (a sum of squared differences),
@@ -26,6 +27,7 @@
 #include "common/diagnostics.h"
 #include "common/value_scale.h"
 #include "common/vector_values.h"
+#include "library/map_set_reading.h"
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
@@ -41,4 +43,6 @@ struct linkage_row {
 };
 
 std::string trained_map_picture(const trained_map& map, const picture_request& request);
+std::string map_set_picture(const mapgen_files& files, const map_set_names& names,
+                            const picture_request& request);
 std::vector<linkage_row> linkage_of(const clustering_result& clustering);

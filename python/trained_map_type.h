@@ -1,16 +1,25 @@
 // The Python type TrainedMap: a trained map's results as numpy arrays and Python values, and
 // the calls that use them (the six files, mapview's picture, vectors placed on the map).
-//   trained_map_object  what a TrainedMap holds: the core's results and the seed they came from
+//   trained_map_object  what a TrainedMap holds: the core's results, the seed they came from,
+//                       and for a map read back (load_map, pickle) the files' bytes, which its
+//                       save and pictures give as they were read
+//   load_map            the map of the six files that save or mapgen -o wrote for a base name
 //   add_trained_map     defines the type in the module
 #pragma once
 
 #include <pybind11/pybind11.h>
 
-#include "mapgen/map_training.h"
+#include <memory>
+#include <optional>
+
+#include "library/vector_tools.h"
 
 struct trained_map_object {
   trained_map map;
-  long long seed = 0;  // as given, or the clock's
+  std::optional<long long> seed;              // as given, or the clock's; none for a map read back
+  std::shared_ptr<const mapgen_files> files;  // the bytes read back, or none
+  map_set_names names;                        // the files read, as the reports name them
 };
 
+trained_map_object load_map(pybind11::object base);
 void add_trained_map(pybind11::module_& module);
