@@ -73,7 +73,7 @@ CASES = [
      "480 vectors do not fit on a screen 480 pixels high"),
     ("a map larger than the screen", lambda: vector_tools.train_map(
         ANIMALS.values, ANIMALS.labels, size=160, start=160, epochs=0).picture(), ValueError,
-     "Mapsize 160 .* too large for the screen"),
+     "^Mapsize 160 too large for the screen$"),
     ("a scale without width", lambda: vector_tools.shades(np.ones((3, 2)), ABC, lower=1, upper=1),
      ValueError, "Lower and upper bound are both 1.000000"),
     ("a bound that is not finite", lambda: vector_tools.chart(np.ones((3, 2)), ABC, upper=math.inf),
