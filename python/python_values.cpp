@@ -62,7 +62,8 @@ py::array float_rows(py::handle values, bool one_vector) {
   quiet.attr("__enter__")();
   py::array rows;
   try {
-    rows = numpy.attr("ascontiguousarray")(source, py::arg("dtype") = float32);
+    // A copy in any case: ascontiguousarray would hand an unaligned float32 array back as it is.
+    rows = numpy.attr("array")(source, py::arg("dtype") = float32, py::arg("order") = "C");
   } catch (...) {
     quiet.attr("__exit__")(py::none(), py::none(), py::none());
     throw;
