@@ -233,13 +233,13 @@ trained_map trained_map_of_files(const mapgen_files& files, const map_set_names&
   return map;
 }
 
-mapgen_files retitled_files(const mapgen_files& files, const char* title) {
-  mapgen_files result = files;
+std::string retitled_ps(const std::string& ps, const char* title) {
+  std::string result = ps;
   const char key[] = "\n%%Title: ";
-  size_t start = result.ps.find(key);
+  size_t start = result.find(key);
   if (start == std::string::npos) return result;
   start += strlen(key);
-  size_t end = result.ps.find('\n', start);
-  result.ps.replace(start, end - start, ps_comment_text(title));
+  size_t end = result.find('\n', start);
+  result.replace(start, end - start, ps_comment_text(title));
   return result;
 }

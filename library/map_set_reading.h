@@ -1,5 +1,5 @@
-// mapgen's six files read back: the trained map that they describe, for a caller that keeps a
-// map between sessions.
+// mapgen's six files read back into the programs' trained map, behind the library's calls of
+// the same names (library/vector_tools.h), which say what they give.
 //   read_map_set         the six files of a base name as bytes: base.log, .map, .ps and the
 //                        three that mapview reads, found as mapview finds them (map_file_name);
 //                        a file that cannot be read gets the readers' report with the system's
@@ -10,8 +10,8 @@
 //                        set of two runs) or that is damaged is refused with a report naming
 //                        it. The rows of the table trained on are not in the files: the
 //                        positions file's lines are taken as rows 0, 1, ... in its order
-//   retitled_files       the files with the title line of the PostScript map replaced, as
-//                        format_files writes it for that title
+//   retitled_ps          the PostScript map with its title line replaced, as format_files
+//                        writes it for that title
 #pragma once
 
 #include <string>
@@ -26,4 +26,4 @@ struct map_set_names {
 map_set_names map_set_names_of(const char* base);
 mapgen_files read_map_set(const map_set_names& names);
 trained_map trained_map_of_files(const mapgen_files& files, const map_set_names& names);
-mapgen_files retitled_files(const mapgen_files& files, const char* title);
+std::string retitled_ps(const std::string& ps, const char* title);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "library/vector_tools.h"
-#include "mapgen/random.h"
 #include "python/python_arguments.h"
 #include "python/python_call.h"
 #include "python/python_values.h"
 #include "python/trained_map_type.h"
 
 namespace py = pybind11;
+using namespace vector_tools;
 
 namespace {
 
@@ -237,11 +237,7 @@ trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
   settings.epochs = int_argument(epochs, "epochs");
   settings.final_size = size.is_none() ? 0 : int_argument(size, "size");
   settings.initial_size = start.is_none() ? 0 : int_argument(start, "start");
-  trained_map_object result;
-  // The seed as given, signed: as an unsigned int the clock's and a negative seed's common type
-  // would turn -5 into 4294967291, which train_map refuses.
-  result.seed = seed.is_none() ? static_cast<long long>(clock_seed()) : int_argument(seed, "seed");
-  settings.seed = static_cast<uint32_t>(*result.seed);
+  if (!seed.is_none()) settings.seed = int_argument(seed, "seed");
   python_call call;
   progress_hook hook{&call, progress};
   if (!progress.is_none()) {
@@ -250,8 +246,10 @@ trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
     settings.progress = report_progress;
     settings.progress_context = &hook;
   }
+  trained_map_object result;
   result.map =
       run_released(call, report_kind::value, [&] { return train_map(held.vectors, settings); });
+  result.seed = result.map.seed;
   return result;
 }
 
@@ -261,8 +259,8 @@ py::array linkage(const py::args& args, const py::kwargs& kwargs) {
   bool sums = flag_argument(squared, "squared");
   held_values held = unlabelled_values(values);
   python_call call;
-  std::vector<linkage_row> rows = run_released(
-      call, report_kind::value, [&] { return linkage_of(cluster_values(held.vectors)); });
+  std::vector<linkage_row> rows =
+      run_released(call, report_kind::value, [&] { return cluster_values(held.vectors).merges; });
   py::array_t<double> matrix({static_cast<py::ssize_t>(rows.size()), py::ssize_t{4}});
   auto at = matrix.mutable_unchecked<2>();
   for (size_t m = 0; m < rows.size(); ++m) {

@@ -39,13 +39,11 @@
 
 #include <string>
 
-#include "common/value_scale.h"
-#include "common/vector_values.h"
-#include "screen/memory_picture.h"
+#include "library/vector_tools.h"
 
 struct held_values {
   pybind11::array array;
-  vector_values vectors;
+  vector_tools::vector_values vectors;
 };
 
 pybind11::array float_rows(pybind11::handle values, bool one_vector);
@@ -60,6 +58,6 @@ void check_readable(pybind11::handle path, const std::string& name);
 int int_argument(pybind11::handle value, const char* name);
 bool flag_argument(pybind11::handle value, const char* name);
 std::string text_argument(pybind11::handle value, const char* name);
-value_scale bounds_of(pybind11::handle lower, pybind11::handle upper);
-picture_request request_of(pybind11::handle format, pybind11::handle adapter);
+vector_tools::value_scale bounds_of(pybind11::handle lower, pybind11::handle upper);
+vector_tools::picture_request request_of(pybind11::handle format, pybind11::handle adapter);
 pybind11::bytes picture_bytes(const std::string& bytes);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "library/vector_tools.h"
-#include "mapgen/driver.h"
 #include "python/python_arguments.h"
 #include "python/python_call.h"
 #include "python/python_values.h"
 
 namespace py = pybind11;
+using namespace vector_tools;
 
 static const char type_doc[] =
     R"(A self-organising map trained by train_map, with everything mapgen writes.
@@ -241,10 +241,10 @@ py::list shared(const trained_map_object& self) {
 // The six files: as read back, or formed from the results; title None keeps the one they have
 // ("" for a map trained here).
 mapgen_files files_of(const trained_map_object& self, py::handle title) {
-  if (title.is_none()) return self.files ? *self.files : format_files(self.map, "", "mapgen");
+  if (title.is_none()) return self.files ? *self.files : format_files(self.map, "");
   std::string text = bytes_of_text(title, "title");
   if (self.files) return retitled_files(*self.files, text.c_str());
-  return format_files(self.map, text.c_str(), "mapgen");
+  return format_files(self.map, text.c_str());
 }
 
 void save(const trained_map_object& self, const py::args& args, const py::kwargs& kwargs) {
@@ -254,10 +254,6 @@ void save(const trained_map_object& self, const py::args& args, const py::kwargs
   mapgen_files files = files_of(self, title);
   python_call call;
   run_released(call, report_kind::value, [&] {
-    check_base_name(base_name.c_str());
-    return 0;
-  });
-  run_released(call, report_kind::file, [&] {
     save_mapgen_files(files, base_name.c_str());
     return 0;
   });
@@ -400,8 +396,9 @@ trained_map_object object_of_state(const py::tuple& state) {
   result.map.rows = state[4].cast<std::vector<int>>();
   if (result.map.rows.size() != result.map.labels.size())
     throw py::value_error("TrainedMap: the pickled state does not match its files");
-  if (!state[1].is_none()) result.seed = state[1].cast<long long>();
-  // A map trained here gives its pictures and files from its results again.
+  result.map.seed = state[1].is_none() ? 0 : state[1].cast<int>();
+  if (!state[1].is_none()) result.seed = result.map.seed;
+  // A map read back keeps the bytes it was read from; one trained here forms them again.
   if (state[5].cast<bool>()) result.files = files;
   return result;
 }
@@ -412,10 +409,6 @@ trained_map_object load_map(py::object base) {
   std::string base_name = bytes_of_path(base);
   trained_map_object result;
   python_call call;
-  run_released(call, report_kind::value, [&] {
-    check_base_name(base_name.c_str());
-    return 0;
-  });
   result.names = map_set_names_of(base_name.c_str());
   for (const std::string* name : {&result.names.log, &result.names.map, &result.names.dif,
                                   &result.names.ps, &result.names.spn, &result.names.top}) {

@@ -15,10 +15,10 @@
 #include "library/vector_tools.h"
 
 struct trained_map_object {
-  trained_map map;
-  std::optional<long long> seed;              // as given, or the clock's; none for a map read back
-  std::shared_ptr<const mapgen_files> files;  // the bytes read back, or none
-  map_set_names names;                        // the files read, as the reports name them
+  vector_tools::trained_map map;
+  std::optional<long long> seed;  // as given, or the clock's; none for a map read back
+  std::shared_ptr<const vector_tools::mapgen_files> files;  // the bytes read back, or none
+  vector_tools::map_set_names names;  // the files read, as the reports name them
 };
 
 trained_map_object load_map(pybind11::object base);

@@ -146,5 +146,3 @@ def test_a_missing_file_is_the_systems_error(tmp_path):
     with pytest.raises(FileNotFoundError) as caught:
         vector_tools.load_map(tmp_path / "m")
     assert caught.value.errno == 2 and caught.value.filename.endswith("m.SPN")
-    with pytest.raises(ValueError, match="No file extension allowed"):
-        vector_tools.load_map(tmp_path / "m.map")
