@@ -8,8 +8,8 @@
 //                          to create_output_file's report; a file made here goes at the end of
 //                          the process unless create_output_file took it
 //   create_output_file     a file written in place as the program goes (mapgen's log), an
-//                          existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
-//                          cannot be created
+//                          existing one emptied; "Bestand \"%s\" kan niet geopend worden: %s" (the
+//                          system's reason) when it cannot be created
 //   create_complete_file   a file written complete or absent (replace_file.h): it appears under
 //                          its name only at close_output_file, and an exit before that removes
 //                          what was written; the same report when it cannot be created, or the
@@ -23,7 +23,7 @@
 //   close_standard_output  flushes and closes the standard output at the end of a run; checked
 //   file_set               files written complete or absent and together: open_file_set makes
 //                          each one's temporary file (replace_file.h), with the report
-//                          "Bestand \"%s\" kan niet geopend worden" for one that cannot be
+//                          "Bestand \"%s\" kan niet geopend worden: %s" for one that cannot be
 //                          made; write_file_set is close_file_set, then place_file_set. A
 //                          set that goes before (a report, a stop) removes the temporary files
 //                          it made: none of its files is replaced

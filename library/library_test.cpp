@@ -307,7 +307,8 @@ TEST(Library, FailedCallsLeaveNothingBehind) {
     save_mapgen_files(files, (dir + "/m").c_str());
     ADD_FAILURE() << "saved over a folder";
   } catch (const error_report& report) {
-    EXPECT_EQ(report.message, "Bestand \"" + dir + "/m.top\" kan niet geopend worden");
+    EXPECT_EQ(report.message,
+              "Bestand \"" + dir + "/m.top\" kan niet geopend worden: Is a directory");
     EXPECT_NE(report.system_error, 0);
   }
   EXPECT_EQ(names_in(dir), std::set<std::string>{"m.top"});

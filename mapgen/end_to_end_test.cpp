@@ -172,14 +172,16 @@ TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   call.directory = r.dir;
   r.result = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(r.result.status, 1);
-  EXPECT_EQ(r.result.err, "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden\n\n");
+  EXPECT_EQ(r.result.err,
+            "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden: Is a directory\n\n");
   EXPECT_EQ(r.file(".map"), "earlier map\n");
   EXPECT_EQ(r.file(".dif"), "earlier differences\n");
   // The files' temporary files are made before the output stage: its lines never come.
   EXPECT_NE(r.file(".log").find("epoch: 1\t"), std::string::npos);
   EXPECT_EQ(r.file(".log").find("Badness"), std::string::npos);
   // The log says at its end why the run failed.
-  EXPECT_TRUE(r.file(".log").ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden\n"))
+  EXPECT_TRUE(r.file(".log").ends_with(
+      "\nFailed: Bestand \"out.spn\" kan niet geopend worden: Is a directory\n"))
       << r.file(".log");
   EXPECT_EQ(names_in(r.dir),
             (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map", "out.spn"}));

@@ -1,6 +1,7 @@
 """Every kind of bad input gives its exception with a message that names the problem, and a
 call that fails writes nothing."""
 
+import errno
 import math
 
 import numpy as np
@@ -126,10 +127,11 @@ def test_a_bad_vector_file_is_refused_with_its_line(tmp_path, content, message):
 def test_a_failed_save_writes_nothing(tmp_path):
     (tmp_path / "m.top").mkdir()
     (tmp_path / "m.map").write_text("an earlier map\n")
-    with pytest.raises(OSError, match="m.top"):
+    with pytest.raises(IsADirectoryError, match="m.top.* kan niet geopend worden: Is a directory"):
         TRAINED.save(tmp_path / "m")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["m.map", "m.top"]
     assert (tmp_path / "m.map").read_text() == "an earlier map\n"
-    with pytest.raises(OSError, match="kan niet geopend worden"):
+    with pytest.raises(FileNotFoundError, match="kan niet geopend worden: No such file") as caught:
         TRAINED.save(tmp_path / "missing" / "m")
+    assert caught.value.errno == errno.ENOENT
     assert sorted(p.name for p in tmp_path.iterdir()) == ["m.map", "m.top"]

@@ -311,10 +311,12 @@ TEST(HostileInput, Mapgen) {
           .rendering("out.ps"),
       row("an output folder that is not there", m, {file("in.vec", good)},
           {"-q", "-i", "in.vec", "-o", "none/out"}, 1,
-          e + "Bestand \"none/out.log\" kan niet geopend worden", {"in.vec"}),
+          e + "Bestand \"none/out.log\" kan niet geopend worden: No such file or directory",
+          {"in.vec"}),
       row("a folder in the way of the positions file: none of the five files is written", m,
           {file("in.vec", good), folder("out.top")}, mapgen_args, 1,
-          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"}),
+          e + "Bestand \"out.top\" kan niet geopend worden: Is a directory",
+          {"in.vec", "out.log", "out.top"}),
       row("the log on a full device", m, {file("in.vec", good), link_to("out.log", "/dev/full")},
           mapgen_args, 1, e + "Write error on \"out.log\"" + full, {"in.vec", "out.log"}),
       row("the map file on a full device", m,
@@ -335,17 +337,20 @@ TEST(HostileInput, Mapgen) {
           .rendering("out.ps"),
       row("a write-protected map file, left as it is", m,
           {file("in.vec", good), protected_file("out.map", "earlier map\n")}, mapgen_args, 1,
-          e + "Bestand \"out.map\" kan niet geopend worden", {"in.vec", "out.log", "out.map"})
+          e + "Bestand \"out.map\" kan niet geopend worden: Permission denied",
+          {"in.vec", "out.log", "out.map"})
           .as_ordinary_user()
           .keeping({"out.map"}),
       row("a write-protected positions file, left as it is with none of the others written", m,
           {file("in.vec", good), protected_file("out.top", "earlier places\n")}, mapgen_args, 1,
-          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"})
+          e + "Bestand \"out.top\" kan niet geopend worden: Permission denied",
+          {"in.vec", "out.log", "out.top"})
           .as_ordinary_user()
           .keeping({"out.top"}),
       row("a write-protected log, left as it is", m,
           {file("in.vec", good), protected_file("out.log", "earlier log\n")}, mapgen_args, 1,
-          e + "Bestand \"out.log\" kan niet geopend worden", {"in.vec", "out.log"})
+          e + "Bestand \"out.log\" kan niet geopend worden: Permission denied",
+          {"in.vec", "out.log"})
           .as_ordinary_user()
           .keeping({"out.log"}),
       row("an earlier run's files that the user may write are replaced", m,
