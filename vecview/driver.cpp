@@ -26,6 +26,37 @@ static const char vecview_usage[] =
     "  -l: lower bound\n"
     "  -u: upper bound\n";
 
+static const char vecview_help[] =
+    "Usage: %s -i file [-t] [-l float] [-u float]\n"
+    "\n"
+    "Shows every vector of a vector file as a row of coloured cells, its values\n"
+    "scaled onto 0 to 1, or with -t as a line of shade characters.\n"
+    "\n"
+    "Options (- or /, letters in either case):\n"
+    "  -i file    the vector file (required)\n"
+    "  -t         text lines on the standard output instead of the screen\n"
+    "  -l float   the lower bound of the scale (default: the smallest value, or 0\n"
+    "             when all are larger)\n"
+    "  -u float   the upper bound of the scale (default: the largest value, or 1\n"
+    "             when all are smaller)\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Environment:\n"
+    "  BGI_PNG      a file name: no window opens; the picture is written to that file\n"
+    "               as a PNG picture and the program ends at once\n"
+    "  BGI_SVG      a file name: the picture is written to that file as an SVG\n"
+    "               drawing, beside the PNG picture or instead of it\n"
+    "  BGI_ADAPTER  the screen: vga (640 by 480, 16 colours; the default), ega (640\n"
+    "               by 350, 16 colours) or cga (640 by 200, 2 colours)\n"
+    "  Without BGI_PNG and BGI_SVG the picture is shown in a window on the display\n"
+    "  (DISPLAY or WAYLAND_DISPLAY) until a key is pressed or the window is closed.\n"
+    "  LC_ALL, LC_CTYPE, LANG: -t writes Unicode shades to a UTF-8 terminal.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the picture was shown or written, or the text written\n"
+    "  1  an error, reported on the standard error stream, or the usage text\n";
+
 static const line_reader_settings reader_settings{
     comment_rule::hash_word, "Bestand %s niet gevonden", "file \"%s\"\nChanged while it was read"};
 
@@ -47,7 +78,7 @@ static void show_vectors(line_reader& reader, unsigned long length, vector_rows&
 int run_vecview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = vecview_usage;
-  answer_help_request(argc, argv, "vecview");
+  answer_help_request(argc, argv, "vecview", vecview_help);
   screen_scope screen;
   viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};

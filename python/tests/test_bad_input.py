@@ -111,7 +111,8 @@ def test_bad_input_is_refused(what, call, error, message):
 BAD_FILES = [
     (b"2\na\n1\n", r'Unexpected end of file in ".*bad.vec"'),
     (b"2\na\n1\nx\n", r'line 4\nMissing value for vector \'a\''),
-    (b"2,5\na\n1\n2\n", r"line 1\nVectorsize expected"),
+    (b"2,5\na\n1\n2\n", r"line 1\nVectorsize expected\nThe file looks like a table: csv2vec"),
+    (b"two\na\n1\n2\n", r"line 1\nVectorsize expected$"),
     (b"# nothing\n3\n", "No vectors"),
 ]
 

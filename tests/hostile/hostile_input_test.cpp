@@ -227,7 +227,9 @@ const std::string control_name = "in\033[31m\n.vec";
 const std::string control_name_shown = "in\\033[31m\\012.vec";
 // A table saved from a spreadsheet, which no reader may take for a vector file.
 const std::string table = "2.5,1.3\n0.5,2\n";
-const std::string table_refused = "file \"in.vec\", line 1\nVectorsize expected";
+const std::string table_refused =
+    "file \"in.vec\", line 1\nVectorsize expected\nThe file looks like a table: csv2vec turns a "
+    "table into a vector file";
 // A label of 4 MiB, 33554432 pixels wide in the 8-pixel font.
 const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3\n4\n";
 const std::string svg_empty =
