@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import vector_tools
-from conftest import example
+from conftest import example, run
 
 ANIMALS = vector_tools.read_vectors(example("animals"))
 TRAINED = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=2, seed=1)
@@ -136,3 +136,26 @@ def test_a_failed_save_writes_nothing(tmp_path):
         TRAINED.save(tmp_path / "missing" / "m")
     assert caught.value.errno == errno.ENOENT
     assert sorted(p.name for p in tmp_path.iterdir()) == ["m.map", "m.top"]
+
+
+@pytest.mark.parametrize("seed", [-5, -2**31, 0, 2**31 - 1])
+def test_the_seed_kept_is_the_signed_one_used(tmp_path, seed):
+    trained = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=3, seed=seed)
+    assert trained.seed == seed
+    again = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=3, seed=trained.seed)
+    assert again.log == trained.log
+    # As mapgen takes the same seed from MAPGEN_SEED.
+    run("mapgen", ["-q", "-e", "3", "-i", example("animals"), "-o", "m"], tmp_path,
+        {"MAPGEN_SEED": str(seed)})
+    assert (tmp_path / "m.log").read_text() == trained.log
+
+
+# (size given, the final size it gives, as mapgen -m gives it for the 16 animals)
+SIZES = [(None, 6), (0, 6), (-5, 6), (1, 2), (2, 2), (4, 4)]
+
+
+@pytest.mark.parametrize("size,final", SIZES)
+def test_a_size_below_one_is_the_computed_size_and_one_gives_two(size, final):
+    trained = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=20, seed=1, size=size)
+    assert trained.size == final
+    assert trained.log.startswith("Mapsize: %dx%d\n" % (final, final))
