@@ -210,7 +210,10 @@ TEST(MapgenErrors, ReportsAndLeavesNoFiles) {
       {{"-i", "none.vec"}, "", "Bestand \"none.vec\" niet gevonden"},
       {{"-i", "in.vec"}, "# only a comment\n", "Unexpected end of file in \"in.vec\""},
       {{"-i", "in.vec"}, "\n# length\nsize\n", "file \"in.vec\", line 3\nVectorsize expected"},
-      {{"-i", "in.vec"}, "2.5,1.3\n0.5,2\n", "file \"in.vec\", line 1\nVectorsize expected"},
+      {{"-i", "in.vec"},
+       "2.5,1.3\n0.5,2\n",
+       "file \"in.vec\", line 1\nVectorsize expected\n"
+       "The file looks like a table: csv2vec turns a table into a vector file"},
       {{"-i", "in.vec"},
        "2\nabc\n1\n\n# note\nword\n",
        "file \"in.vec\", line 6\nMissing value for vector 'abc'"},
