@@ -9,6 +9,7 @@
 #include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/line_reader.h"
+#include "common/numbers.h"
 #include "common/ps_text.h"
 #include "mapview/map_files.h"
 
@@ -80,10 +81,10 @@ const char* read_integers(file_lines& file, const char* what, int* numbers, int 
   return at;
 }
 
+// A real as mapview reads it, in the "C" locale whatever the caller's is.
 float read_real(file_lines& file, const char* at, const char* what) {
-  char* end;
-  float value = strtof(at, &end);
-  if (end == at || *end || !std::isfinite(value)) illegal_line(file, what);
+  float value;
+  if (!scan_float(at, &value) || !std::isfinite(value)) illegal_line(file, what);
   return value;
 }
 
@@ -178,7 +179,6 @@ void read_log(trained_map& map, const std::string& log, const std::string& name)
     std::string line = log.substr(start, end - start);
     start = end + 1;
     int a, b, epoch;
-    char label[2];
     float value;
     size_t shared = line.find(" == ");
     if (line.compare(0, 7, "Failed:") == 0) {
@@ -189,10 +189,11 @@ void read_log(trained_map& map, const std::string& log, const std::string& name)
                sscanf(line.c_str(), "Number of epochs: %i", &map.epochs) == 1) {
     } else if (sscanf(line.c_str(), "epoch: %i\tmap: %ix%i", &epoch, &a, &b) == 3) {
       last_size = a;
-    } else if (sscanf(line.c_str(), "Badness: %f", &value) == 1) {
+    } else if (line.compare(0, 8, "Badness:") == 0 && scan_float(line.c_str() + 8, &value)) {
       map.badness = value;
       badness = true;
-    } else if (sscanf(line.c_str(), "Worst: %f (%1c", &value, label) == 2) {
+    } else if (line.compare(0, 6, "Worst:") == 0 && scan_float(line.c_str() + 6, &value) &&
+               line.find('(') != std::string::npos && line.back() == ')') {
       map.worst = value;
       size_t open = line.find('(');
       map.worst_label = line.substr(open + 1, line.size() - open - 2);
@@ -216,7 +217,8 @@ void read_last_merge(trained_map& map, const std::string& ps, const std::string&
   const char key[] = "\n/linkmax ";
   size_t at = ps.rfind(key);
   if (at == std::string::npos) error_exit("Unexpected end of file in \"%s\"", name.c_str());
-  map.last_merge = strtof(ps.c_str() + at + strlen(key), nullptr);
+  if (!scan_float(ps.c_str() + at + strlen(key), &map.last_merge))
+    error_exit("Unexpected end of file in \"%s\"", name.c_str());
 }
 
 }  // namespace
