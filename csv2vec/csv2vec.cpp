@@ -82,8 +82,7 @@ static void warn_of(const csv_table& table, const column_plan& plan, const conve
 int run_csv2vec(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = csv2vec_usage;
-  std::string help = std::string(csv2vec_usage) + csv2vec_help_tail;
-  answer_help_request(argc, argv, "csv2vec", help.c_str());
+  answer_help_request(argc, argv, "csv2vec", {csv2vec_usage, csv2vec_help_tail});
   converter_options options = read_command_line(argc, argv);
   const char* name = strcmp(options.input, "-") == 0 ? standard_input_name : options.input;
   std::string input = read_input(options.input, name);

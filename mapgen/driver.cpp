@@ -49,9 +49,9 @@ static const char help[] =
     "             one value; a size outside 2 to the final size gives the default)\n"
     "  -e epochs  the number of epochs (default: 100; 0 or less runs none)\n"
     "  -q         quiet: nothing on the standard output (default: the header, a\n"
-    "             progress line for every epoch and the report)\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "             progress line for every epoch and the report)\n";
+
+static const char help_tail[] =
     "\n"
     "Environment:\n"
     "  MAPGEN_SEED  an integer: the seed of the random generator, so that a run can\n"
@@ -70,8 +70,7 @@ static const char help[] =
     "Exit status:\n"
     "  0  the files are written\n"
     "  2  the files are written, and two or more vectors share a cell (a == b in\n"
-    "     the log): a normal end, which a script under set -e must allow for\n"
-    "  1  an error, reported on the standard error stream, or the usage text\n";
+    "     the log): a normal end, which a script under set -e must allow for\n";
 
 static const option_scheme scheme{"-", false, "Invalid option '%s'"};
 
@@ -157,7 +156,8 @@ int run_mapgen(int argc, char** argv) {
   share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
-  answer_help_request(argc, argv, "mapgen", help);
+  answer_help_request(argc, argv, "mapgen",
+                      {help, long_options_help, help_tail, error_status_help});
   mapgen_options options;
   read_options(options, argc, argv);
   if (!options.input_name) error_exit("Naam input-file ontbreekt");

@@ -28,22 +28,19 @@ static const char vecps_help[] =
     "\n"
     "Options:\n"
     "  -i file    the vector file, of 1 to 100 values a vector (required)\n"
-    "  -c         black discs, their area the value (default: grey squares)\n"
-    "  -l float   the lower bound of the scale (default: the smallest value, or 0\n"
-    "             when all are larger)\n"
-    "  -u float   the upper bound of the scale (default: the largest value, or 1\n"
-    "             when all are smaller)\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "  -c         black discs, their area the value (default: grey squares)\n";
+
+static const char vecps_help_tail[] =
     "\n"
     "Exit status:\n"
-    "  0  the page is written\n"
-    "  1  an error, reported on the standard error stream, or the usage text\n";
+    "  0  the page is written\n";
 
 int run_vecps(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = vecps_usage;
-  answer_help_request(argc, argv, "vecps", vecps_help);
+  answer_help_request(
+      argc, argv, "vecps",
+      {vecps_help, scale_options_help, long_options_help, vecps_help_tail, error_status_help});
   chart_options options = read_chart_options(argc, argv);
   line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found",
                                           "File \"%s\" changed while it was read"}};

@@ -34,28 +34,13 @@ static const char vecview_help[] =
     "\n"
     "Options (- or /, letters in either case):\n"
     "  -i file    the vector file (required)\n"
-    "  -t         text lines on the standard output instead of the screen\n"
-    "  -l float   the lower bound of the scale (default: the smallest value, or 0\n"
-    "             when all are larger)\n"
-    "  -u float   the upper bound of the scale (default: the largest value, or 1\n"
-    "             when all are smaller)\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
-    "\n"
-    "Environment:\n"
-    "  BGI_PNG      a file name: no window opens; the picture is written to that file\n"
-    "               as a PNG picture and the program ends at once\n"
-    "  BGI_SVG      a file name: the picture is written to that file as an SVG\n"
-    "               drawing, beside the PNG picture or instead of it\n"
-    "  BGI_ADAPTER  the screen: vga (640 by 480, 16 colours; the default), ega (640\n"
-    "               by 350, 16 colours) or cga (640 by 200, 2 colours)\n"
-    "  Without BGI_PNG and BGI_SVG the picture is shown in a window on the display\n"
-    "  (DISPLAY or WAYLAND_DISPLAY) until a key is pressed or the window is closed.\n"
+    "  -t         text lines on the standard output instead of the screen\n";
+
+static const char vecview_help_tail[] =
     "  LC_ALL, LC_CTYPE, LANG: -t writes Unicode shades to a UTF-8 terminal.\n"
     "\n"
     "Exit status:\n"
-    "  0  the picture was shown or written, or the text written\n"
-    "  1  an error, reported on the standard error stream, or the usage text\n";
+    "  0  the picture was shown or written, or the text written\n";
 
 static const line_reader_settings reader_settings{
     comment_rule::hash_word, "Bestand %s niet gevonden", "file \"%s\"\nChanged while it was read"};
@@ -78,7 +63,9 @@ static void show_vectors(line_reader& reader, unsigned long length, vector_rows&
 int run_vecview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = vecview_usage;
-  answer_help_request(argc, argv, "vecview", vecview_help);
+  answer_help_request(argc, argv, "vecview",
+                      {vecview_help, scale_options_help, long_options_help, screen_environment_help,
+                       vecview_help_tail, error_status_help});
   screen_scope screen;
   viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};
