@@ -38,6 +38,27 @@ static void check_float_range(py::module_& numpy, const py::array& source, const
                     ") lies beyond the range of a 32-bit float, about 3.4e38");
 }
 
+// The first value that is no number (text, None) in a table that numpy could not convert, with
+// its row and column; numpy's own message names neither.
+static void report_no_number(const py::array& source) {
+  py::object flat = source.attr("flat");
+  py::ssize_t columns = source.shape(1);
+  py::ssize_t index = 0;
+  for (py::handle value : flat) {
+    PyObject* number = PyNumber_Float(value.ptr());
+    if (number) {
+      Py_DECREF(number);
+    } else {
+      PyErr_Clear();
+      std::string shown = repr_of(value);
+      if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+      raise_value_error("Value of row " + std::to_string(index / columns) + ", column " +
+                        std::to_string(index % columns) + " (" + shown + ") is not a number");
+    }
+    ++index;
+  }
+}
+
 py::array float_rows(py::handle values, bool one_vector) {
   py::module_ numpy = py::module_::import("numpy");
   py::array source = numpy.attr("asarray")(values);
@@ -65,6 +86,12 @@ py::array float_rows(py::handle values, bool one_vector) {
   try {
     // A copy in any case: ascontiguousarray would hand an unaligned float32 array back as it is.
     rows = numpy.attr("array")(source, py::arg("dtype") = float32, py::arg("order") = "C");
+  } catch (py::error_already_set& error) {
+    quiet.attr("__exit__")(py::none(), py::none(), py::none());
+    if (error.matches(PyExc_ValueError) || error.matches(PyExc_TypeError)) {
+      report_no_number(source);
+    }
+    throw;
   } catch (...) {
     quiet.attr("__exit__")(py::none(), py::none(), py::none());
     throw;
