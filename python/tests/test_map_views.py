@@ -102,3 +102,11 @@ def test_u_matrix_and_hits_hold_the_files_values(tmp_path, what, trained, values
     assert hits.shape == (size, size)
     np.testing.assert_array_equal(hits, expected)
     assert hits.sum() == len(values)
+
+
+def test_a_map_larger_than_the_screen_has_its_arrays_and_no_svg():
+    big = vector_tools.train_map(IRIS.values, size=160, start=160, epochs=0, seed=1)
+    assert big._repr_svg_() is None
+    with pytest.raises(ValueError, match="^Mapsize 160 too large for the screen$"):
+        big.picture()
+    assert big.u_matrix().shape == (319, 319) and big.hits().sum() == len(IRIS.values)
