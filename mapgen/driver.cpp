@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/allocation.h"
+#include "common/base_lock.h"
 #include "common/diagnostics.h"
 #include "common/help.h"
 #include "common/line_reader.h"
@@ -134,12 +135,13 @@ int run_mapgen(int argc, char** argv) {
   read_options(options, argc, argv);
   if (!options.input_name) error_exit("Naam input-file ontbreekt");
   if (!options.base_name) options.base_name = "koh_out";
-  // The log's lock tells a run that writes the same files, before either has emptied the log;
-  // the system releases it when the run ends, however it ends.
+  // The base name's lock tells a run that writes the same files, before either has touched
+  // them; a set that an earlier run left cut off is finished then. A signal removes the lock
+  // file with the run's temporary files.
+  base_lock lock;
+  lock_set_for_writing(options.base_name, &lock);
+  if (!lock.path.empty()) lock.note = note_temporary_file(lock.path.c_str());
   std::string log_name = std::string(options.base_name) + ".log";
-  if (!lock_output_file(log_name.c_str())) {
-    error_exit("Base name \"%s\" is in use by another run", options.base_name);
-  }
   vector_table table;
   table.layout = table_layout::contiguous;
   load_vector_file(table, options.input_name,

@@ -62,7 +62,9 @@ TEST(MapgenInterrupted, SignalRemovesTheTemporaryFilesAndEndsTheRunAsTheSignalWo
     for (const char* name : earlier_files) write_file(dir + "/" + name, "earlier\n");
     held_run run = start_mapgen(dir, "out");
     ASSERT_TRUE(read_up_to(run, tree_line));
-    EXPECT_EQ(hidden_names(dir).size(), 5u) << "the five temporary files are there";
+    std::set<std::string> hidden = hidden_names(dir);
+    EXPECT_EQ(hidden.size(), 6u) << "the five temporary files and the lock are there";
+    EXPECT_TRUE(hidden.contains(".out.lock"));
     if (c.closes_output) {
       stop_reading(run);
     } else {
@@ -90,9 +92,9 @@ TEST(MapgenInterrupted, SignalDuringTheRenamesWaitsUntilTheSetIsWhole) {
   const std::string many = many_vectors();
   struct {
     int number;
-    int rename;  // the rename, from 1 to 5, at which the signal is sent
+    int rename;  // the rename, from 1 to 6, at which the signal is sent
     const std::string* vectors;
-  } cases[] = {{SIGINT, 1, &few}, {SIGTERM, 3, &many}, {SIGHUP, 5, &few}, {SIGPIPE, 2, &many}};
+  } cases[] = {{SIGINT, 1, &few}, {SIGTERM, 3, &many}, {SIGHUP, 6, &few}, {SIGPIPE, 2, &many}};
   const std::vector<std::string> args = {"-q", "-i", "in.vec", "-o", "out", "-e", "0", "-m", "10"};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << strsignal(c.number) << " at rename " << c.rename);
@@ -114,7 +116,7 @@ TEST(MapgenInterrupted, SignalDuringTheRenamesWaitsUntilTheSetIsWhole) {
       if (is_rename(made) && ++renames == c.rename) kill(pid, c.number);
     });
     EXPECT_EQ(r.status, 128 + c.number) << r.err;
-    EXPECT_EQ(renames, 5);
+    EXPECT_EQ(renames, 6) << "the record of the renames, then the five";
     for (const char* extension : {".log", ".map", ".dif", ".spn", ".top", ".ps"}) {
       EXPECT_TRUE(read_file(dir + "/out" + extension) == read_file(alone + "/out" + extension))
           << "out" << extension << " is not the lone run's";

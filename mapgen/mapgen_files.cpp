@@ -1,8 +1,10 @@
 #include "mapgen/mapgen_files.h"
 
 #include "common/append_format.h"
+#include "common/base_lock.h"
 #include "common/diagnostics.h"
 #include "common/output_file.h"
+#include "common/rename_record.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"
 
@@ -45,6 +47,7 @@ void open_map_set(file_set& set, const char* base, bool with_log) {
       names.push_back(base + std::string(extension));
   }
   open_file_set(set, names);
+  set.record = rename_record_of(base);
 }
 
 void close_map_set(file_set& set, const mapgen_files& files) {
@@ -61,6 +64,8 @@ void write_map_set(file_set& set, const mapgen_files& files) {
 
 void save_mapgen_files(const mapgen_files& files, const char* base) {
   program_name_scope name("mapgen", "");
+  base_lock lock;
+  lock_set_for_writing(base, &lock);
   file_set set;
   open_map_set(set, base, true);
   write_map_set(set, files);
