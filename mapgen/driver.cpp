@@ -1,5 +1,7 @@
 #include "mapgen/driver.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -86,8 +88,9 @@ void read_options(mapgen_options& state, int argc, char** argv) {
 }
 
 // The log's last line when the run fails after the log was begun: "Failed: " and the report's
-// message. It is written as well as it can be; the report says it all the same.
-static void log_failure(FILE* log) {
+// message. It is written as well as it can be; the report says it all the same, and names the
+// log that stays.
+[[noreturn]] static void log_failure(FILE* log, const std::string& log_name) {
   set_ending_line(-1, "");
   const char* message = "Out of memory";
   try {
@@ -100,14 +103,25 @@ static void log_failure(FILE* log) {
   fputs(message, log);
   fputs("\n", log);
   fflush(log);
+  try {
+    throw;
+  } catch (const error_report& report) {
+    // "Out of memory" stays as it is: a longer report needs memory that is not there.
+    if (report.message == "Out of memory") throw;
+    // The message is escaped already, and escaping it again changes nothing.
+    error_exit("%s (the run's log: \"%s\")", report.message.c_str(), log_name.c_str());
+  }
 }
 
-// The epochs and the output stage with their lines in the log, then the five files. A signal
+// The epochs and the output stage with their lines in the run's log, then the six files, the
+// log among them: the earlier run's log stays with its files until the new set replaces them. A
+// signal
 // until the files are renamed ends the run with a line in the log that says so; one that comes
 // while they are renamed waits until the set is whole, and ends the run without it.
-static int train_and_write(training_run& run, const mapgen_options& options, FILE* log) {
+static int train_and_write(training_run& run, const mapgen_options& options, FILE* log,
+                           const char* log_name) {
   set_ending_line(fileno(log), "Failed: ended by ");
-  // The five files' temporary files are made before the output stage, so that one that cannot
+  // The six files' temporary files are made before the output stage, so that one that cannot
   // be made is reported before the stage's work; they are written when all is known.
   struct set_opening {
     file_set set;
@@ -115,13 +129,15 @@ static int train_and_write(training_run& run, const mapgen_options& options, FIL
   } files{{}, options.base_name};
   auto open_files = [](void* context) {
     set_opening& f = *static_cast<set_opening*>(context);
-    open_map_set(f.set, f.base, false);
+    open_map_set(f.set, f.base, true);
   };
   trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
   close_map_set(files.set, format_files(map, options.input_name, program_name));
   ending_signals_held hold;
   place_file_set(files.set);
   set_ending_line(-1, "");
+  // Its copy is in place now.
+  unlink(log_name);
   return map.status;
 }
 
@@ -141,7 +157,7 @@ int run_mapgen(int argc, char** argv) {
   base_lock lock;
   lock_set_for_writing(options.base_name, &lock);
   if (!lock.path.empty()) lock.note = note_temporary_file(lock.path.c_str());
-  std::string log_name = std::string(options.base_name) + ".log";
+  std::string log_name = std::string(options.base_name) + ".run";
   vector_table table;
   table.layout = table_layout::contiguous;
   load_vector_file(table, options.input_name,
@@ -157,10 +173,9 @@ int run_mapgen(int argc, char** argv) {
   FILE* log = create_output_file(log_name.c_str());
   int status;
   try {
-    status = train_and_write(run, options, log);
+    status = train_and_write(run, options, log, log_name.c_str());
   } catch (...) {
-    log_failure(log);
-    throw;
+    log_failure(log, log_name);
   }
   close_output_file(log);
   close_standard_output();

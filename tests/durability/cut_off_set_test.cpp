@@ -17,7 +17,7 @@
 namespace {
 
 const char vectors[] = "2\na\n1\n2\nb\n3\n4\nc\n0\n9\nd\n7\n7\n";
-const char* const set_extensions[] = {".map", ".dif", ".ps", ".spn", ".top"};
+const char* const set_extensions[] = {".log", ".map", ".dif", ".ps", ".spn", ".top"};
 
 program_call mapgen_call(const std::string& dir, const char* seed) {
   program_call call;
@@ -27,7 +27,7 @@ program_call mapgen_call(const std::string& dir, const char* seed) {
   return call;
 }
 
-// The five files of base out in dir.
+// The six files of base out in dir.
 std::map<std::string, std::string> set_in(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const char* extension : set_extensions) {
@@ -75,14 +75,14 @@ TEST(CutOffSet, NextOpenerFindsOneWholeSetAfterAKillAtAnyStepOfTheCommit) {
   ASSERT_NE(earlier_picture, "");
 
   // The steps of an uninterrupted commit: the sync of each file, the record's sync and rename,
-  // the syncs of the folder, the five renames.
+  // the syncs of the folder, the six renames.
   int steps = 0;
   {
     std::string dir = folder_with_set("1");
     run_traced(MAPGEN_PATH, mapgen_call(dir, "3"),
                [&](pid_t, const system_call& made) { steps += is_commit_step(made); });
   }
-  ASSERT_GE(steps, 6 + 6 + 2);
+  ASSERT_GE(steps, 7 + 7 + 2);
 
   for (int step = 1; step <= steps; ++step) {
     for (opener next : {opener::mapview, opener::mapgen, opener::library}) {
