@@ -131,7 +131,8 @@ static int train_and_write(training_run& run, const mapgen_options& options, FIL
     set_opening& f = *static_cast<set_opening*>(context);
     open_map_set(f.set, f.base, true);
   };
-  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
+  trained_map map = run_training(
+      run, training_lines{log, options.verbose, isatty(STDOUT_FILENO) != 0, open_files, &files});
   close_map_set(files.set, format_files(map, options.input_name, program_name));
   ending_signals_held hold;
   place_file_set(files.set);
