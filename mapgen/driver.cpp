@@ -37,19 +37,6 @@ static const char usage[] =
 
 static const option_scheme scheme{"-", false, "Invalid option '%s'"};
 
-void check_base_name(const char* value) {
-  // The last path component follows the last separator or drive colon.
-  const char* name = value;
-  for (const char* p = value; *p; ++p) {
-    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
-  }
-  bool directory = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-  const char* dot = directory ? nullptr : strrchr(name, '.');
-  size_t name_length = directory ? 0 : dot ? static_cast<size_t>(dot - name) : strlen(name);
-  if (name_length == 0) error_exit("Missing file name: \"%s\"", value);
-  if (dot) error_exit("No file extension allowed: \"%s\"", value);
-}
-
 static int integer_option(int argc, char** argv, int* index, const char* message) {
   int value;
   if (!scan_int(option_argument(argc, argv, index), &value)) error_exit("%s", message);
@@ -108,16 +95,17 @@ void read_options(mapgen_options& state, int argc, char** argv) {
   } catch (const error_report& report) {
     // "Out of memory" stays as it is: a longer report needs memory that is not there.
     if (report.message == "Out of memory") throw;
-    // The message is escaped already, and escaping it again changes nothing.
-    error_exit("%s (the run's log: \"%s\")", report.message.c_str(), log_name.c_str());
+    error_report named = report;
+    named.message += " (the run's log: \"" + escape_report_text(log_name.c_str()) + "\")";
+    throw named;
   }
 }
 
 // The epochs and the output stage with their lines in the run's log, then the six files, the
-// log among them: the earlier run's log stays with its files until the new set replaces them. A
-// signal
-// until the files are renamed ends the run with a line in the log that says so; one that comes
-// while they are renamed waits until the set is whole, and ends the run without it.
+// log among them: the earlier run's log stays with its files until the new set replaces them.
+// A signal until the files are renamed ends the run with a line in the run's log that says so;
+// one that comes while they are renamed waits until the set is whole, and ends the run without
+// it.
 static int train_and_write(training_run& run, const mapgen_options& options, FILE* log,
                            const char* log_name) {
   set_ending_line(fileno(log), "Failed: ended by ");

@@ -8,8 +8,7 @@
 #include <set>
 #include <string>
 
-#include "common/diagnostics.h"
-#include "mapgen/mapgen_files.h"
+#include "library/vector_tools.h"
 #include "tests/support/held_run.h"
 #include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
@@ -52,12 +51,12 @@ TEST(BaseLock, SecondWriterIsRefusedWhateverTheLogIs) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "\nError mapgen: Base name \"out\" is in use by another run\n\n");
 
-    mapgen_files other{"log\n", "map\n", "dif\n", "ps\n", "spn\n", "top\n"};
+    vector_tools::mapgen_files other{"log\n", "map\n", "dif\n", "ps\n", "spn\n", "top\n"};
     std::string base = dir + "/out";
     try {
-      save_mapgen_files(other, base.c_str());
+      vector_tools::save_mapgen_files(other, base.c_str());
       ADD_FAILURE() << "saved beside a run on the same base";
-    } catch (const error_report& report) {
+    } catch (const vector_tools::error_report& report) {
       EXPECT_EQ(report.message, "Base name \"" + base + "\" is in use by another run");
     }
 
@@ -78,7 +77,7 @@ TEST(BaseLock, SecondWriterIsRefusedWhateverTheLogIs) {
                                    "out.spn", "out.top", "out.ps"};
     EXPECT_EQ(names_in(dir), names) << "no lock, record or temporary file left";
     // Once the run is over the base is free for the library's save.
-    save_mapgen_files(other, base.c_str());
+    vector_tools::save_mapgen_files(other, base.c_str());
     EXPECT_EQ(read_file(dir + "/out.top"), "top\n");
   }
 }

@@ -112,7 +112,7 @@ TEST(CutOffSet, NextOpenerFindsOneWholeSetAfterAKillAtAnyStepOfTheCommit) {
         try {
           map_sources_of((dir + "/out").c_str());
         } catch (const error_report& report) {
-          ADD_FAILURE() << report.text;
+          ADD_FAILURE() << report.message;
         }
         std::map<std::string, std::string> found = set_in(dir);
         EXPECT_TRUE(found == set_in(earlier) || found == set_in(later)) << "a mix";
