@@ -16,6 +16,8 @@
 //                        distance as clusterview measures it (a sum of squared differences),
 //                        the new cluster's size
 //   linkage_of           the merges of a clustering in clusterview's display order as rows
+//   map_report_page      mapreport's page of a trained map and its vectors
+//                        (mapreport/report_page.h)
 #pragma once
 
 #include <string>
@@ -29,6 +31,7 @@
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
+#include "mapreport/report_page.h"
 #include "mapview/mapview.h"
 #include "screen/memory_picture.h"
 #include "vecps/vecps.h"
