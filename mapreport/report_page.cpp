@@ -7,6 +7,7 @@
 
 #include "clusterview/clusterview.h"
 #include "common/diagnostics.h"
+#include "common/numbers.h"
 #include "common/value_scale.h"
 #include "mapreport/page_parts.h"
 
@@ -66,6 +67,14 @@ std::string base64_of(const std::vector<unsigned char>& bytes) {
   return out;
 }
 
+// A value as mapgen's files hold it, six decimals: the page of a map in memory is then the page
+// of its files read back (for which this changes nothing).
+float as_written(float value) {
+  char text[320];
+  format_fixed(value, text);
+  return static_cast<float>(parse_atof(text));
+}
+
 unsigned char level_of(double share) {
   return static_cast<unsigned char>(std::lround(std::clamp(share, 0.0, 1.0) * 255));
 }
@@ -77,7 +86,7 @@ void append_planes(std::string& out, const trained_map& map) {
   std::vector<float> low(map.length, 3.37e38f), high(map.length, -3.37e38f);
   for (size_t c = 0; c < cells; ++c) {
     for (int k = 0; k < map.length; ++k) {
-      float v = map.codebook[c * map.length + k];
+      float v = as_written(map.codebook[c * map.length + k]);
       low[k] = std::min(low[k], v);
       high[k] = std::max(high[k], v);
     }
@@ -86,7 +95,7 @@ void append_planes(std::string& out, const trained_map& map) {
   for (int k = 0; k < map.length; ++k) {
     double width = double(high[k]) - low[k];
     for (size_t c = 0; c < cells; ++c) {
-      double v = map.codebook[c * map.length + k];
+      double v = as_written(map.codebook[c * map.length + k]);
       levels[k * cells + c] = width > 0 ? level_of((v - low[k]) / width) : 0;
     }
   }
@@ -145,12 +154,13 @@ std::string page_data(const trained_map& map, const vector_values& vectors,
     cell[map.rows[line]] = (map.cell_x[line] - 1) * map.size + (map.cell_y[line] - 1);
   }
   append_list(out, "cell", cell, [](std::string& o, int c) { o += std::to_string(c); });
-  append_list(out, "differences", map.differences,
-              [](std::string& o, const difference_entry& d) { append_number(o, d.value, "%.9g"); });
+  append_list(out, "differences", map.differences, [](std::string& o, const difference_entry& d) {
+    append_number(o, as_written(d.value), "%.9g");
+  });
   append_list(out, "links", map.links, [](std::string& o, const map_link& l) {
     o += std::to_string(l.x1) + ',' + std::to_string(l.y1) + ',' + std::to_string(l.x2) + ',' +
          std::to_string(l.y2) + ',';
-    append_number(o, l.length, "%.9g");
+    append_number(o, as_written(l.length), "%.9g");
   });
   append_planes(out, map);
   append_values(out, vectors);
@@ -179,9 +189,22 @@ std::string html_text(const std::string& text) {
 std::string map_report_page(const trained_map& map, const vector_values& vectors,
                             const report_request& request) {
   check_vector_values(vectors);
-  if (vectors.count != int(map.rows.size()) || vectors.length != map.length) {
-    error_exit("%i vectors of %i values for a map of %zu vectors of %i values", vectors.count,
-               vectors.length, map.rows.size(), map.length);
+  auto mismatch = [](const std::string& what) {
+    error_exit("The vectors are not those of the map: %s", what.c_str());
+  };
+  if (vectors.count != int(map.rows.size())) {
+    mismatch(std::to_string(vectors.count) + " vectors, the map has " +
+             std::to_string(map.rows.size()));
+  }
+  if (vectors.length != map.length) {
+    mismatch(std::to_string(vectors.length) + " values each, the map's have " +
+             std::to_string(map.length));
+  }
+  for (size_t line = 0; line < map.rows.size(); ++line) {
+    int row = map.rows[line];
+    if (row < 0 || row >= vectors.count || vectors.labels[row] != map.labels[line]) {
+      mismatch("row " + std::to_string(row + 1) + " is not labelled \"" + map.labels[line] + "\"");
+    }
   }
   std::string page = page_head;
   page += html_text(request.title);
@@ -189,6 +212,22 @@ std::string map_report_page(const trained_map& map, const vector_values& vectors
   page += page_data(map, vectors, request);
   page += page_tail;
   return page;
+}
+
+std::string report_frame(const std::string& page) {
+  std::string frame =
+      "<iframe title=\"map report\" style=\"width: 100%; height: 900px; border: 1px solid #999\" "
+      "srcdoc=\"";
+  for (char c : page) {
+    if (c == '&') {
+      frame += "&amp;";
+    } else if (c == '"') {
+      frame += "&quot;";
+    } else {
+      frame += c;
+    }
+  }
+  return frame + "\"></iframe>";
 }
 
 std::vector<std::string> value_names_of(const char* vector_file) {

@@ -7,6 +7,10 @@
 //                    clusterview's (its leaf order and merge distances), the heat map's colours
 //                    vecview's value scale. The data travel in a JSON script element in which
 //                    no "<" appears, so no text of the vectors can end it or open markup
+//                    A table of another count, length or labels than the map's ends with the
+//                    report "The vectors are not those of the map: ..."
+//   report_frame     the page as an iframe element that holds it whole (srcdoc), for a page
+//                    that shows it among others (a notebook): its ids and style stay its own
 //   value_names_of   the names of the values from the comment lines before a vector file's
 //                    length line, as csv2vec writes them ("# Value 3: column 5 (\"sugars\")")
 #pragma once
@@ -24,4 +28,5 @@ struct report_request {
 
 std::string map_report_page(const trained_map& map, const vector_values& vectors,
                             const report_request& request);
+std::string report_frame(const std::string& page);
 std::vector<std::string> value_names_of(const char* vector_file);
