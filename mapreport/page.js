@@ -52,8 +52,10 @@ const cellDifference = new Float64Array(n * n);
 let largestDifference = 0;
 for (const v of cellDifference) largestDifference = Math.max(largestDifference, v);
 const differenceShare = v => largestDifference > 0 ? v / largestDifference : 0;
-// Darker for a larger difference.
-const differenceColour = c => rampColour(1 - differenceShare(cellDifference[c]));
+// Darker for a larger difference; in greys while a cut of the tree colours the cells' groups.
+const greyColour = t => { const v = Math.round(235 - 175 * Math.min(Math.max(t, 0), 1)); return [v, v, v]; };
+const differenceScale = () => state.group && state.groupCount > 1 ? greyColour : t => rampColour(1 - t);
+const differenceColour = c => differenceScale()(differenceShare(cellDifference[c]));
 
 const state = {cursor: null, found: null, height: 0, group: null, groupColour: null, groupCount: N};
 
@@ -115,6 +117,12 @@ const cellPixels = Math.max(2, Math.min(48, Math.floor(600 / n)));
 mapCanvas.width = mapCanvas.height = n * cellPixels;
 mapCanvas.setAttribute("aria-label", "The map of " + n + " by " + n + " cells with " + N + " vectors");
 const cellLeft = x => (x - 1) * cellPixels, cellTop = y => (n - y) * cellPixels;
+// Many long links hide the map: the layer starts switched off for large sets.
+document.getElementById("show-links").checked = data.links.length <= 5 * 300;
+
+// From a fifth of the cell for one vector to nearly all of it for the most in one cell; the
+// area grows with the count.
+const circleRadius = count => Math.max(1, cellPixels * Math.sqrt(0.04 + 0.16 * (count - 1) / Math.max(1, mostVectors - 1)));
 
 // The colour of the group that most of a cell's vectors belong to.
 function cellGroupColour(list) {
@@ -130,6 +138,9 @@ function cellGroupColour(list) {
 }
 
 function drawMap() {
+  const legend = document.getElementById("map-legend");
+  legend.replaceChildren();
+  gradientLegend(legend, 0, largestDifference, "neighbour difference", differenceScale());
   const g = mapCanvas.getContext("2d");
   const image = g.createImageData(n * cellPixels, n * cellPixels);
   for (let x = 1; x <= n; ++x) for (let y = 1; y <= n; ++y) {
@@ -143,8 +154,10 @@ function drawMap() {
   }
   g.putImageData(image, 0, 0);
   const half = cellPixels / 2;
+  // With the counts shown, their circles take the groups' colours; else a frame in each cell.
+  const counts = document.getElementById("show-counts").checked;
   const ring = Math.max(1, Math.floor(cellPixels / 6));
-  for (let c = 0; c < n * n; ++c) {
+  for (let c = 0; c < n * n && !counts; ++c) {
     const colour = cellGroupColour(cellVectors[c]);
     if (!colour) continue;
     g.fillStyle = colour;
@@ -164,32 +177,33 @@ function drawMap() {
     }
     g.stroke();
   }
-  if (document.getElementById("show-counts").checked) {
-    g.fillStyle = "#fff";
+  if (counts) {
     g.strokeStyle = "#000";
     g.lineWidth = 1;
     for (let c = 0; c < n * n; ++c) {
       if (cellVectors[c].length === 0) continue;
+      g.fillStyle = cellGroupColour(cellVectors[c]) || "#fff";
       const x = Math.floor(c / n) + 1, y = c % n + 1;
-      const r = Math.max(1, 0.42 * cellPixels * Math.sqrt(cellVectors[c].length / mostVectors));
+      const r = circleRadius(cellVectors[c].length);
       g.beginPath();
       g.arc(cellLeft(x) + half, cellTop(y) + half, r, 0, 2 * Math.PI);
       g.fill();
       if (r > 2) g.stroke();
     }
   }
+  // A chosen cell: a thick ring, dark outside and light inside, that shows on any colour.
   const mark = (cell, outer, inner) => {
     if (cell === null) return;
-    const x = Math.floor(cell / n) + 1, y = cell % n + 1, w = Math.max(2, cellPixels / 5);
+    const x = Math.floor(cell / n) + 1, y = cell % n + 1, w = Math.max(3, cellPixels / 4);
     g.lineWidth = w;
     g.strokeStyle = outer;
     g.strokeRect(cellLeft(x) - w / 2, cellTop(y) - w / 2, cellPixels + w, cellPixels + w);
-    g.lineWidth = w / 2;
+    g.lineWidth = w / 3;
     g.strokeStyle = inner;
     g.strokeRect(cellLeft(x) - w / 2, cellTop(y) - w / 2, cellPixels + w, cellPixels + w);
   };
-  if (state.found !== null) mark(data.cell[state.found], "#000", "#fff");
-  mark(state.cursor, "#fff", "#000");
+  if (state.found !== null) mark(data.cell[state.found], "#d55e00", "#fff");
+  mark(state.cursor, "#000", "#fff");
 }
 
 function showCell(cell) {
@@ -231,16 +245,15 @@ mapCanvas.addEventListener("focus", () => { if (state.cursor === null) showCell(
 document.getElementById("show-links").addEventListener("change", drawMap);
 document.getElementById("show-counts").addEventListener("change", drawMap);
 
-function gradientLegend(into, low, high, name, reversed) {
+function gradientLegend(into, low, high, name, colour) {
   const bar = document.createElement("canvas");
   bar.width = 160; bar.height = 12;
   bar.setAttribute("role", "img");
   bar.setAttribute("aria-label", "colour scale of " + name + " from " + fixed(low) + " to " + fixed(high));
   const g = bar.getContext("2d");
-  for (let i = 0; i < 160; ++i) { g.fillStyle = css(rampColour(reversed ? 1 - i / 159 : i / 159)); g.fillRect(i, 0, 1, 12); }
+  for (let i = 0; i < 160; ++i) { g.fillStyle = css(colour(i / 159)); g.fillRect(i, 0, 1, 12); }
   into.append(element("span", name), element("span", fixed(low)), bar, element("span", fixed(high)));
 }
-gradientLegend(document.getElementById("map-legend"), 0, largestDifference, "neighbour difference", true);
 
 // ---- the merge tree ----
 const treeCanvas = document.getElementById("tree");
@@ -364,7 +377,7 @@ heatCanvas.addEventListener("mousemove", event => {
   const row = data.order[placeOfRow(py)];
   document.getElementById("heat-info").textContent = data.labels[row] + ", " + data.names[k];
 });
-gradientLegend(document.getElementById("heat-legend"), data.valueLow, data.valueHigh, "value", false);
+gradientLegend(document.getElementById("heat-legend"), data.valueLow, data.valueHigh, "value", rampColour);
 
 // ---- search ----
 const search = document.getElementById("search");
@@ -423,7 +436,7 @@ function mapSvg() {
     for (let c = 0; c < n * n; ++c) {
       if (cellVectors[c].length === 0) continue;
       const x = Math.floor(c / n) + 1, y = c % n + 1;
-      const circle = svgElement("circle", {cx: cellLeft(x) + half, cy: cellTop(y) + half, r: Math.max(1, 0.42 * cellPixels * Math.sqrt(cellVectors[c].length / mostVectors)), fill: "#fff", stroke: "#000"});
+      const circle = svgElement("circle", {cx: cellLeft(x) + half, cy: cellTop(y) + half, r: circleRadius(cellVectors[c].length), fill: cellGroupColour(cellVectors[c]) || "#fff", stroke: "#000"});
       circle.append(svgElement("title", {}, cellVectors[c].map(row => data.labels[row]).join(" ")));
       svg.append(circle);
     }
