@@ -245,14 +245,17 @@ mapCanvas.addEventListener("focus", () => { if (state.cursor === null) showCell(
 document.getElementById("show-links").addEventListener("change", drawMap);
 document.getElementById("show-counts").addEventListener("change", drawMap);
 
-function gradientLegend(into, low, high, name, colour) {
+function scaleBar(width, colour, label) {
   const bar = document.createElement("canvas");
-  bar.width = 160; bar.height = 12;
+  bar.width = width; bar.height = 10;
   bar.setAttribute("role", "img");
-  bar.setAttribute("aria-label", "colour scale of " + name + " from " + fixed(low) + " to " + fixed(high));
+  bar.setAttribute("aria-label", "colour scale " + label);
   const g = bar.getContext("2d");
-  for (let i = 0; i < 160; ++i) { g.fillStyle = css(colour(i / 159)); g.fillRect(i, 0, 1, 12); }
-  into.append(element("span", name), element("span", fixed(low)), bar, element("span", fixed(high)));
+  for (let i = 0; i < width; ++i) { g.fillStyle = css(colour(i / (width - 1))); g.fillRect(i, 0, 1, 10); }
+  return bar;
+}
+function gradientLegend(into, low, high, name, colour) {
+  into.append(element("span", name), element("span", fixed(low)), scaleBar(160, colour, "from " + fixed(low) + " to " + fixed(high)), element("span", fixed(high)));
 }
 
 // ---- the merge tree ----
@@ -345,7 +348,7 @@ for (let k = 0; k < L; ++k) {
   canvas.getContext("2d").putImageData(image, 0, 0);
   canvas.style.width = canvas.style.height = Math.max(120, n * planePixels) + "px";
   const legend = element("div", undefined, "legend");
-  legend.append(element("span", fixed(data.planeLow[k])), element("span", "to"), element("span", fixed(data.planeHigh[k])));
+  legend.append(element("span", fixed(data.planeLow[k])), scaleBar(48, rampColour, "from " + fixed(data.planeLow[k]) + " to " + fixed(data.planeHigh[k])), element("span", fixed(data.planeHigh[k])));
   figure.append(element("h3", data.names[k]), canvas, legend);
   document.getElementById("planes").append(figure);
   planeCanvases.push(canvas);
