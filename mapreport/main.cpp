@@ -1,5 +1,5 @@
 #include "common/allocation.h"
-#include "mapreport/mapreport.h"
+#include "mapreport/driver.h"
 
 int main(int argc, char** argv) {
   return run_checked(run_mapreport, argc, argv);

@@ -10,10 +10,10 @@
 #include "library/vector_tools.h"
 
 struct trained_map_object {
-  trained_map map;
-  long long seed = 0;        // as given, or the clock's
-  vector_values trained_on;  // for the report that a notebook shows; none when not known
+  vector_tools::trained_map map;
+  long long seed = 0;                      // as given, or the clock's
+  vector_tools::vector_values trained_on;  // for the report a notebook shows; none when not known
 };
 
-void keep_training_vectors(trained_map_object& object, const vector_values& vectors);
+void keep_training_vectors(trained_map_object& object, const vector_tools::vector_values& vectors);
 void add_trained_map(pybind11::module_& module);

@@ -19,6 +19,8 @@
 #include "tests/support/devtools.h"
 #include "tests/support/run_program.h"
 
+using namespace vector_tools;
+
 namespace {
 
 const std::string examples = std::string(SOURCE_DIR) + "/examples";
@@ -215,7 +217,7 @@ TEST_F(report_page, cut_gives_the_linkage_rows_groups) {
   report r = make_report(examples + "/iris.vec");
   open(r);
   vector_values vectors = read_vector_values(r.vec.c_str());
-  std::vector<linkage_row> rows = linkage_of(cluster_values(vectors));
+  std::vector<linkage_row> rows = cluster_values(vectors).merges;
   std::set<double> distances;
   for (const linkage_row& row : rows) distances.insert(row.distance);
   int compared = 0;

@@ -1,4 +1,4 @@
-#include "mapreport/mapreport.h"
+#include "mapreport/driver.h"
 
 #include <cstring>
 #include <string>
