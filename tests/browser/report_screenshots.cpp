@@ -45,11 +45,11 @@ bool capture(browser_page& page, const std::string& from, const std::string& to,
     fprintf(stderr, "no box for %s: %s\n", from.c_str(), box.c_str());
     return false;
   }
-  std::string answer = send_command(
-      page, "Page.captureScreenshot",
-      "{\"format\":\"png\",\"clip\":{\"x\":" + std::to_string(x) +
-          ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(width) +
-          ",\"height\":" + std::to_string(height) + ",\"scale\":1}}");
+  std::string answer =
+      send_command(page, "Page.captureScreenshot",
+                   "{\"format\":\"png\",\"clip\":{\"x\":" + std::to_string(x) +
+                       ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(width) +
+                       ",\"height\":" + std::to_string(height) + ",\"scale\":1}}");
   std::string png = bytes_of_base64(json_field_text(answer, "data"));
   if (png.empty()) return false;
   write_file(path, png);
@@ -73,16 +73,16 @@ int main(int argc, char** argv) {
   }
   // A window as tall as the page, so that every part is drawn where it is captured.
   std::string height = evaluate(page, "String(document.documentElement.scrollHeight)");
-  send_command(page, "Emulation.setDeviceMetricsOverride",
-               "{\"width\":1400,\"height\":" + height +
-                   ",\"deviceScaleFactor\":1,\"mobile\":false}");
+  send_command(
+      page, "Emulation.setDeviceMetricsOverride",
+      "{\"width\":1400,\"height\":" + height + ",\"deviceScaleFactor\":1,\"mobile\":false}");
   // The cell of the most vectors in the middle of the map, hovered.
   std::string at = evaluate(page,
                             "(() => { let best = -1; cellVectors.forEach((l, c) => { const x = "
                             "Math.floor(c / n), y = c % n; if (x > n / 4 && x < 3 * n / 4 && y > "
                             "n / 4 && y < 3 * n / 4 && (best < 0 || l.length > "
                             "cellVectors[best].length)) best = c; }); "
-                            
+
                             "const b = document.getElementById('map').getBoundingClientRect(); "
                             "return (b.left + (Math.floor(best / n) + 0.5) * cellPixels) + ' ' + "
                             "(b.top + (n - best % n - 0.5) * cellPixels); })()");
