@@ -1,11 +1,9 @@
-# The training, as MAPGEN_SEED=seed mapgen on a vector file of the same vectors. Without a
-# seed, the clock's: mapgen's low 16 bits of the time in seconds.
+# The training, as MAPGEN_SEED=seed mapgen on a vector file of the same vectors; without a
+# seed, the clock's, as mapgen's without MAPGEN_SEED.
 vt_som <- function(x, labels = rownames(x), epochs = 100, size = NULL, start = 2, seed = NULL) {
   x <- as_vectors(x)
-  if (is.null(seed)) seed <- floor(as.numeric(Sys.time())) %% 65536
   map <- .Call(C_vt_train, x, labels_of(labels), epochs, size, start, seed)
   colnames(map$codes) <- colnames(x)
-  map$seed <- as.integer(seed)
   structure(map, class = "vt_som")
 }
 

@@ -20,10 +20,3 @@ bool r_stop_wanted(void* context) {
   call.interrupted = !R_ToplevelExec(check_interrupt, nullptr);
   return call.interrupted;
 }
-
-std::string report_message(const error_report& report) {
-  std::string message = report.message.empty() ? report.text : report.message;
-  const std::string no_file = "file \"\"\n";
-  if (message.compare(0, no_file.size(), no_file) == 0) message.erase(0, no_file.size());
-  return message;
-}

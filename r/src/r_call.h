@@ -5,8 +5,6 @@
 //                   jump to the top level ends at the check instead of crossing the core's frames
 //   run_in_core     runs work() under the check; returns its result, or ends with an R error
 //                   whose message is the report's, or with R's interrupt condition
-//   report_message  the message of a report: a first line that names no file is cut off,
-//                   since values come from no file
 #pragma once
 
 #include <Rcpp.h>
@@ -25,7 +23,6 @@ struct r_call {
 };
 
 bool r_stop_wanted(void* call);
-std::string report_message(const error_report& report);
 
 template <typename Work>
 auto run_in_core(Work&& work) -> decltype(work()) {
@@ -34,12 +31,12 @@ auto run_in_core(Work&& work) -> decltype(work()) {
   std::optional<std::string> failure;
   bool no_memory = false;
   {
-    cancel_scope scope(cancel_check{r_stop_wanted, &call});
+    vector_tools::cancel_scope scope(vector_tools::cancel_check{r_stop_wanted, &call});
     try {
       result.emplace(work());
-    } catch (const error_report& report) {
-      failure = report_message(report);
-    } catch (const call_cancelled&) {
+    } catch (const vector_tools::error_report& report) {
+      failure = report.message;
+    } catch (const vector_tools::call_cancelled&) {
     } catch (const std::bad_alloc&) {
       no_memory = true;
     }

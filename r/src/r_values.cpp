@@ -5,6 +5,7 @@
 #include <cmath>
 
 using namespace Rcpp;
+using namespace vector_tools;
 
 held_values values_of(const NumericMatrix& x, SEXP labels) {
   held_values held;
@@ -109,7 +110,7 @@ List object_fields(const trained_map& map) {
                       Named("last_merge") = map.last_merge, Named("badness") = map.badness,
                       Named("worst") = List::create(Named("label") = map.worst_label,
                                                     Named("distance") = map.worst),
-                      Named("epochs") = map.epochs);
+                      Named("epochs") = map.epochs, Named("seed") = map.seed);
 }
 
 trained_map map_of(const List& object) {
@@ -157,5 +158,6 @@ trained_map map_of(const List& object) {
   }
   map.vector_count = static_cast<int>(places.size());
   map.log = as<std::string>(object["log"]);
+  map.epochs = as<int>(object["epochs"]);
   return map;
 }

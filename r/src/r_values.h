@@ -19,10 +19,10 @@
 
 struct held_values {
   std::vector<float> floats;
-  vector_values vectors;
+  vector_tools::vector_values vectors;
 };
 
 held_values values_of(const Rcpp::NumericMatrix& x, SEXP labels);
-trained_map map_of(const Rcpp::List& object);
-Rcpp::List object_fields(const trained_map& map);
+vector_tools::trained_map map_of(const Rcpp::List& object);
+Rcpp::List object_fields(const vector_tools::trained_map& map);
 int integer_of(SEXP value, const char* name);

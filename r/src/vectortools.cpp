@@ -11,6 +11,7 @@
 #include "r_values.h"
 
 using namespace Rcpp;
+using namespace vector_tools;
 
 namespace {
 
@@ -61,7 +62,7 @@ SEXP train(SEXP x, SEXP labels, SEXP epochs, SEXP size, SEXP start, SEXP seed) {
   settings.epochs = integer_of(epochs, "epochs");
   settings.final_size = Rf_isNull(size) ? 0 : integer_of(size, "size");
   settings.initial_size = Rf_isNull(start) ? 0 : integer_of(start, "start");
-  settings.seed = static_cast<uint32_t>(integer_of(seed, "seed"));
+  if (!Rf_isNull(seed)) settings.seed = integer_of(seed, "seed");
   trained_map map = run_in_core([&] { return train_map(held.vectors, settings); });
   std::vector<winner> winners = run_in_core([&] { return place_on_map(map, held.vectors); });
   List object = object_fields(map);
@@ -105,7 +106,7 @@ SEXP save_map(SEXP object, SEXP base, SEXP title) {
   trained_map map = map_of(List(object));
   std::string base_name = text_of(base), title_text = text_of(title);
   run_in_core([&] {
-    save_mapgen_files(format_files(map, title_text.c_str(), "mapgen"), base_name.c_str());
+    save_mapgen_files(format_files(map, title_text.c_str()), base_name.c_str());
     return 0;
   });
   return R_NilValue;
@@ -144,7 +145,7 @@ SEXP merges(SEXP x) {
   BEGIN_RCPP
   held_values held = values_of(NumericMatrix(x), R_NilValue);
   clustering_result clustering = run_in_core([&] { return cluster_values(held.vectors); });
-  std::vector<linkage_row> rows = linkage_of(clustering);
+  const std::vector<linkage_row>& rows = clustering.merges;
   IntegerMatrix pairs(static_cast<int>(rows.size()), 2);
   NumericVector distances(rows.size());
   for (size_t m = 0; m < rows.size(); ++m) {
