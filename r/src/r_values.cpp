@@ -51,8 +51,8 @@ int integer_of(SEXP value, const char* name) {
       return static_cast<int>(number);
     }
   }
-  std::string message = std::string(name) +
-                        " must be a whole number between -2147483648 and 2147483647";
+  std::string message =
+      std::string(name) + " must be a whole number between -2147483648 and 2147483647";
   throw Rcpp::exception(message.c_str(), false);
 }
 
@@ -102,11 +102,10 @@ List object_fields(const trained_map& map) {
     shared(i, 0) = map.shared[i].first;
     shared(i, 1) = map.shared[i].second;
   }
-  return List::create(Named("codes") = codes, Named("unit.classif") = unit,
-                      Named("grid") = n, Named("differences") = difference_array(map),
-                      Named("spanning_tree") = tree, Named("shared") = shared,
-                      Named("status") = map.status, Named("log") = map.log,
-                      Named("labels") = labels, Named("places") = places,
+  return List::create(Named("codes") = codes, Named("unit.classif") = unit, Named("grid") = n,
+                      Named("differences") = difference_array(map), Named("spanning_tree") = tree,
+                      Named("shared") = shared, Named("status") = map.status,
+                      Named("log") = map.log, Named("labels") = labels, Named("places") = places,
                       Named("last_merge") = map.last_merge, Named("badness") = map.badness,
                       Named("worst") = List::create(Named("label") = map.worst_label,
                                                     Named("distance") = map.worst),
@@ -123,15 +122,14 @@ trained_map map_of(const List& object) {
   map.codebook.resize(static_cast<size_t>(n) * n * map.length);
   for (int cell = 0; cell < n * n; ++cell) {
     for (int k = 0; k < map.length; ++k) {
-      map.codebook[static_cast<size_t>(cell) * map.length + k] =
-          static_cast<float>(codes(cell, k));
+      map.codebook[static_cast<size_t>(cell) * map.length + k] = static_cast<float>(codes(cell, k));
     }
   }
   NumericVector differences = object["differences"];
   auto add = [&](int x, int y, char border) {
     R_xlen_t plane = border == 'u' ? 1 : 0;
-    float value = static_cast<float>(
-        differences[(x - 1) + static_cast<R_xlen_t>(y - 1) * n + plane * n * n]);
+    float value =
+        static_cast<float>(differences[(x - 1) + static_cast<R_xlen_t>(y - 1) * n + plane * n * n]);
     map.differences.push_back(difference_entry{value, x, y, border});
   };
   for (int y = 1; y <= n; ++y) {

@@ -1,7 +1,7 @@
 // The package's entry points, called by the R functions in R/: each converts its arguments
 // (r_values.h), runs the core's call (r_call.h) and converts the results.
-#include <Rcpp.h>
 #include <R_ext/Rdynload.h>
+#include <Rcpp.h>
 
 #include <string>
 #include <vector>
@@ -92,10 +92,10 @@ SEXP map_errors(SEXP object, SEXP x) {
   BEGIN_RCPP
   trained_map map = map_of(List(object));
   held_values held = values_of(NumericMatrix(x), R_NilValue);
-  double quantization = run_in_core(
-      [&] { return quantization_error(place_on_map(map, held.vectors)); });
-  double topographic = run_in_core(
-      [&] { return topographic_error(nearest_cells(map, held.vectors)); });
+  double quantization =
+      run_in_core([&] { return quantization_error(place_on_map(map, held.vectors)); });
+  double topographic =
+      run_in_core([&] { return topographic_error(nearest_cells(map, held.vectors)); });
   return NumericVector::create(Named("quantization") = quantization,
                                Named("topographic") = topographic);
   END_RCPP
