@@ -14,6 +14,7 @@
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
 #include "mapgen/random.h"
+#include "mapreport/report_page.h"
 #include "mapview/mapview.h"
 #include "screen/memory_picture.h"
 #include "vecps/vecps.h"
@@ -252,14 +253,16 @@ std::string trained_map_picture(const trained_map& map, const picture_request& r
 }
 
 map_set_names map_set_names_of(const char* base) {
-  ::map_set_names names = ::map_set_names_of(base);
-  return map_set_names{names.log, names.map, names.dif, names.ps, names.spn, names.top};
+  return guarded([&] {
+    ::map_set_names names = ::map_set_names_of(base);
+    return map_set_names{names.log, names.map, names.dif, names.ps, names.spn, names.top};
+  });
 }
 
 mapgen_files read_map_set(const map_set_names& names) {
   return guarded([&] {
-    ::mapgen_files read = ::read_map_set(
-        ::map_set_names{names.log, names.map, names.dif, names.ps, names.spn, names.top});
+    ::mapgen_files read = ::read_map_set_bytes(
+        ::map_set_names{names.log, names.map, names.dif, names.ps, names.spn, names.top}, false);
     return mapgen_files{std::move(read.log), std::move(read.map), std::move(read.dif),
                         std::move(read.ps),  std::move(read.spn), std::move(read.top)};
   });
@@ -269,7 +272,7 @@ trained_map trained_map_of_files(const mapgen_files& files, const map_set_names&
   return guarded([&] {
     ::mapgen_files given{files.log, files.map, files.dif, files.ps, files.spn, files.top};
     ::map_set_names named{names.log, names.map, names.dif, names.ps, names.spn, names.top};
-    return map_of(::trained_map_of_files(given, named), 0);
+    return map_of(::trained_map_of_files(given, named, true), 0);
   });
 }
 
@@ -311,6 +314,18 @@ std::string vecps_page(const vector_values& vectors, const value_scale& bounds, 
                        const char* title, std::string* report) {
   return guarded(
       [&] { return ::vecps_page(values_of(vectors), scale_of(bounds), discs, title, report); });
+}
+
+std::string map_report_page(const trained_map& map, const vector_values& vectors,
+                            const report_request& request) {
+  return guarded([&] {
+    return ::map_report_page(trained_of(map), values_of(vectors),
+                             ::report_request{request.title, request.value_names});
+  });
+}
+
+std::string report_frame(const std::string& page) {
+  return ::report_frame(page);
 }
 
 }  // namespace vector_tools

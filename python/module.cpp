@@ -250,6 +250,7 @@ trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
   result.map =
       run_released(call, report_kind::value, [&] { return train_map(held.vectors, settings); });
   result.seed = result.map.seed;
+  keep_training_vectors(result, held.vectors);
   return result;
 }
 

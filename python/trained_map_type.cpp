@@ -128,6 +128,26 @@ save(base). adapter: "vga" (640 by 480), "ega" (640 by 350) or "cga". A map
 larger than the screen holds (about 159 cells a side on VGA) is refused with
 ValueError; u_matrix() and hits() give its arrays at any size.)";
 
+static const char report_doc[] = R"(report(table, title="") -> str
+
+mapreport's page of this map and the vectors it was trained on: one HTML
+document that needs nothing else (no network, no other file), the same as
+``mapreport -i file.vec -m base -o page.html`` writes after save(base).
+It shows the map's neighbour differences with each cell's vectors, one map
+per value, the merge tree of the vectors cut into groups, a search by label
+and the vectors' values.
+
+table  the vectors trained on: a VectorTable (read_vectors), or anything with
+       values and labels (and label_lines, shown with each vector) in the
+       order given to train_map; another table raises ValueError.
+title  the page's title.
+
+    with open("page.html", "w", encoding="utf-8") as f:
+        f.write(m.report(table, title="animals"))
+
+In a notebook the map shows this page by itself (_repr_html_), with the
+vectors it was trained on, whatever the map's size.)";
+
 namespace {
 
 const py::object required;
@@ -337,6 +357,29 @@ py::object svg_text(const trained_map_object& self) {
   return text_of_bytes(svg);
 }
 
+py::str report(const trained_map_object& self, const py::args& args, const py::kwargs& kwargs) {
+  auto [table, title] =
+      bind_arguments("report", args, kwargs, {{"table", required}, {"title", py::str("")}});
+  py::object lines =
+      py::hasattr(table, "label_lines") ? table.attr("label_lines") : table.attr("labels");
+  held_values held = values_of_lines(table.attr("values"), lines);
+  report_request request;
+  request.title = bytes_of_text(title, "title");
+  python_call call;
+  return text_of_bytes(run_released(
+      call, report_kind::value, [&] { return map_report_page(self.map, held.vectors, request); }));
+}
+
+// The page in a frame of its own, so that its ids and style do not meet the notebook's; none
+// for a map whose vectors are not known.
+py::object report_html(const trained_map_object& self) {
+  if (self.trained_on.count == 0) return py::none();
+  python_call call;
+  return text_of_bytes(run_released(call, report_kind::value, [&] {
+    return report_frame(map_report_page(self.map, self.trained_on, report_request{}));
+  }));
+}
+
 std::string description(const trained_map_object& self) {
   const trained_map& map = self.map;
   std::string seed = self.seed ? ", seed " + std::to_string(*self.seed) : std::string();
@@ -370,6 +413,31 @@ void restore_exact_floats(trained_map& map, const std::vector<float>& floats) {
 
 constexpr int state_version = 1;
 
+// The vectors trained on, for the report of a map unpickled: none, or values, labels, lines.
+py::object state_of_vectors(const vector_values& vectors) {
+  if (vectors.count == 0) return py::none();
+  py::array_t<float> values({py::ssize_t{vectors.count}, py::ssize_t{vectors.length}});
+  std::copy(vectors.values, vectors.values + size_t(vectors.count) * vectors.length,
+            values.mutable_data());
+  py::list labels, lines;
+  for (const std::string& label : vectors.labels) labels.append(py::bytes(label));
+  for (const std::string& line : vectors.label_lines) lines.append(py::bytes(line));
+  return py::make_tuple(values, labels, lines);
+}
+
+void restore_vectors(trained_map_object& object, py::handle state) {
+  if (state.is_none()) return;
+  py::tuple parts = py::reinterpret_borrow<py::tuple>(state);
+  py::array_t<float, py::array::c_style | py::array::forcecast> values(parts[0]);
+  vector_values vectors;
+  vectors.count = static_cast<int>(values.shape(0));
+  vectors.length = static_cast<int>(values.shape(1));
+  vectors.values = values.data();
+  for (py::handle label : parts[1]) vectors.labels.push_back(label.cast<std::string>());
+  for (py::handle line : parts[2]) vectors.label_lines.push_back(line.cast<std::string>());
+  keep_training_vectors(object, vectors);
+}
+
 py::tuple state_of(const trained_map_object& self) {
   mapgen_files files = files_of(self, py::none());
   py::tuple texts = py::make_tuple(py::bytes(files.log), py::bytes(files.map), py::bytes(files.dif),
@@ -377,11 +445,12 @@ py::tuple state_of(const trained_map_object& self) {
   py::object seed = self.seed ? py::object(py::int_(*self.seed)) : py::object(py::none());
   py::array_t<float> floats(py::cast(exact_floats(self.map)));
   py::array_t<int> row_numbers(py::cast(self.map.rows));
-  return py::make_tuple(state_version, seed, texts, floats, row_numbers, self.files != nullptr);
+  return py::make_tuple(state_version, seed, texts, floats, row_numbers, self.files != nullptr,
+                        state_of_vectors(self.trained_on));
 }
 
 trained_map_object object_of_state(const py::tuple& state) {
-  if (state.size() != 6 || state[0].cast<int>() != state_version)
+  if (state.size() != 7 || state[0].cast<int>() != state_version)
     throw py::value_error("TrainedMap: a pickled state of another version");
   py::tuple texts = state[2];
   auto files = std::make_shared<mapgen_files>();
@@ -400,10 +469,21 @@ trained_map_object object_of_state(const py::tuple& state) {
   if (!state[1].is_none()) result.seed = result.map.seed;
   // A map read back keeps the bytes it was read from; one trained here forms them again.
   if (state[5].cast<bool>()) result.files = files;
+  restore_vectors(result, state[6]);
   return result;
 }
 
 }  // namespace
+
+void keep_training_vectors(trained_map_object& object, const vector_values& vectors) {
+  vector_values& kept = object.trained_on;
+  kept.count = vectors.count;
+  kept.length = vectors.length;
+  kept.storage.assign(vectors.values, vectors.values + size_t(vectors.count) * vectors.length);
+  kept.values = kept.storage.data();
+  kept.labels = vectors.labels;
+  kept.label_lines = vectors.label_lines;
+}
 
 trained_map_object load_map(py::object base) {
   std::string base_name = bytes_of_path(base);
@@ -468,6 +548,10 @@ void add_trained_map(py::module_& module) {
       .def("_repr_svg_", svg_text,
            "_repr_svg_() -> str or None\n\nThe SVG picture as an element, for Jupyter; None "
            "for a map larger than the screen picture holds.")
+      .def("report", report, report_doc)
+      .def("_repr_html_", report_html,
+           "_repr_html_() -> str | None\n\nThe report's page in a frame, for Jupyter: report() "
+           "of the vectors the map was trained on; None when they are not known.")
       .def("__repr__", description)
       .def(py::pickle([](const trained_map_object& self) { return state_of(self); },
                       [](const py::tuple& state) { return object_of_state(state); }));

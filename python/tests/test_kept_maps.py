@@ -105,11 +105,21 @@ BAD_SETS = [
     ("another run's .log", lambda p: two_runs(p, ".log"), r'Wrong vectorlength in ".*m\.log"'),
     ("a cut .map", lambda p: cut(p, ".map", 0.5), r'Unexpected end of file in ".*m\.map"'),
     ("a cut .dif", lambda p: cut(p, ".dif", 0.5), r'Unexpected end of file in ".*m\.dif"'),
-    ("a cut .top", lambda p: cut(p, ".top", 0.5), r'Wrong number of vectors in ".*m\.log"'),
+    ("a cut .top", lambda p: cut(p, ".top", 0.5), r'".*m\.spn" does not belong with ".*m\.top"'),
+    ("the log of a run on fewer vectors", lambda p: log_of_fewer(p),
+     r'Wrong number of vectors in ".*m\.log"'),
     ("a cut .log", lambda p: cut(p, ".log", 0.1), r'Unexpected end of file in ".*m\.log"'),
-    ("a damaged link", lambda p: damage(p, ".spn", b" ", b"x"), r'Illegal link in ".*m\.spn"'),
+    ("a damaged link", lambda p: damage(p, ".spn", b" ", b"x"), r'Illegal value in ".*m\.spn" on line 1'),
     ("a failed run's log", lambda p: append(p, ".log", b"Failed: out of disk\n"), "failed"),
 ]
+
+
+def log_of_fewer(tmp_path):
+    """The set with the log of a run of the same size on the first 100 flowers alone."""
+    IRIS_MAP.save(tmp_path / "m")
+    fewer = vector_tools.train_map(IRIS.values[:100], epochs=40, seed=-5, size=IRIS_MAP.size)
+    (tmp_path / "m.log").write_text(fewer.log)
+    return tmp_path / "m"
 
 
 def cut(tmp_path, extension, share):

@@ -51,18 +51,21 @@ for number, cell in enumerate(notebook["cells"], 1):
     assert all(o["output_type"] != "error" for o in cell["outputs"]), number
     shown = [o["data"] for o in cell["outputs"] if o["output_type"] == "execute_result"]
     last = "".join(cell["source"]).rstrip().splitlines()[-1]
-    if last == "m":
-        # The map's picture, as an SVG element that an HTML page can hold.
-        svg = shown[0]["image/svg+xml"]
-        svg = svg if isinstance(svg, str) else "".join(svg)
+    if last in ("m", "big"):
+        # The map's report in a frame, and its picture as an SVG element that an HTML page can
+        # hold (for the map that the screen holds).
+        html = "".join(shown[0]["text/html"])
+        assert html.startswith("<iframe") and 'title="map report"' in html, html[:80]
+        svg = "".join(shown[0]["image/svg+xml"])
         assert svg.startswith("<svg") and "<title>MAPVIEW</title>" in svg, svg[:80]
-        assert "horse" in svg
+        assert last == "big" or "horse" in svg
     if "plt.show()" in "".join(cell["source"]):
         assert any("image/png" in o.get("data", {}) for o in cell["outputs"]), number
 PYTHON
 (cd "$clone" && jupyter nbconvert --to html executed.ipynb >"$scratch/log" 2>&1) ||
   fail "the executed notebook does not convert to HTML: $(tail -n 20 "$scratch/log")"
-grep -q "<svg" "$clone/executed.html" || fail "the HTML page lacks the map"
+[ "$(grep -c 'title="map report"' "$clone/executed.html")" -eq 2 ] ||
+  fail "the HTML page lacks the maps' reports"
 (cd "$clone" && MAPGEN_SEED=1 "$build/mapgen/mapgen" -q -i examples/animals.vec \
   -o "$scratch/program" >/dev/null 2>&1) || [ $? -eq 2 ] || fail "mapgen failed"
 for extension in log map dif ps spn top; do
