@@ -163,6 +163,39 @@ TEST(Library, ProgressOncePerEpochWithTheLogsValues) {
   EXPECT_EQ(first_lines(map.log, 1), "Mapsize: 5x5");
 }
 
+std::vector<std::string> all_files(const mapgen_files& f) {
+  return {f.log, f.map, f.dif, f.ps, f.spn, f.top};
+}
+
+// A training started from inside another training's progress hook is a run of its own: the
+// outer map comes out exactly as without it, and the inner maps as they come alone.
+TEST(Library, TrainingInsideAnotherTrainingsProgressHook) {
+  vector_values iris = read_vector_values(example("iris").c_str());
+  vector_values animals = read_vector_values(example("animals").c_str());
+  training_settings outer;
+  outer.epochs = 8;
+  outer.seed = 3;
+  std::vector<std::string> alone = all_files(format_files(train_map(iris, outer), "iris"));
+  struct inner_runs {
+    const vector_values* vectors;
+    std::vector<std::string> maps;
+  } inner{&animals, {}};
+  outer.progress = [](void* context, int epoch, int, float) {
+    inner_runs& runs = *static_cast<inner_runs*>(context);
+    training_settings settings;
+    settings.epochs = 3;
+    settings.seed = epoch;
+    runs.maps.push_back(format_files(train_map(*runs.vectors, settings), "animals").map);
+  };
+  outer.progress_context = &inner;
+  EXPECT_TRUE(all_files(format_files(train_map(iris, outer), "iris")) == alone);
+  ASSERT_EQ(inner.maps.size(), 8u);
+  training_settings first;
+  first.epochs = 3;
+  first.seed = 1;
+  EXPECT_EQ(inner.maps[0], format_files(train_map(animals, first), "animals").map);
+}
+
 // Two calls at once, each on its own thread, give what they give one after the other.
 template <typename Result>
 void expect_same_on_two_threads(const std::function<Result()>& first,
@@ -176,10 +209,6 @@ void expect_same_on_two_threads(const std::function<Result()>& first,
   EXPECT_TRUE(together_first == alone_first);
   EXPECT_TRUE(together_second == alone_second);
   EXPECT_FALSE(alone_first == alone_second);
-}
-
-std::vector<std::string> all_files(const mapgen_files& f) {
-  return {f.log, f.map, f.dif, f.ps, f.spn, f.top};
 }
 
 TEST(Library, TwoTrainingsAtOnce) {

@@ -30,13 +30,13 @@ bool should_log_epoch(int epoch, int epochs, bool grew) {
 void start_training(training_run& run, vector_table& table, const training_settings& settings) {
   run.table = &table;
   run.settings = settings;
-  seed_random(settings.seed);
+  run.random.state = settings.seed;
   value_bounds range = value_range(table);
   int final_size = final_map_size(settings.final_size, table.count);
   int initial_size = initial_map_size(settings.initial_size, final_size, table.length);
   run.settings.final_size = final_size;
   run.settings.initial_size = initial_size;
-  run.map = create_map(final_size, initial_size, table.length, range);
+  run.map = create_map(final_size, initial_size, table.length, range, run.random);
   size_t f = final_size;
   size_t n = table.count;
   run.scratch = checked_array<float>((f + 1) * (f + 1));
@@ -66,7 +66,7 @@ static void run_epochs(training_run& run, trained_map& result, const training_li
       flush_output(stdout);
     }
     if (settings.progress) settings.progress(settings.progress_context, epoch, size, rate);
-    shuffle_vectors(*run.table);
+    shuffle_vectors(*run.table, run.random);
     train_epoch(run.map, *run.table, rate, run.team, run.training, report_no_winner);
   }
 }

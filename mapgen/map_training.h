@@ -63,6 +63,7 @@ struct training_run {
   training_run& operator=(const training_run&) = delete;
   vector_table* table = nullptr;
   training_settings settings;
+  random_generator random;  // the shuffles' and the start values', seeded at the start
   som_map map;
   float* scratch = nullptr;  // (final size + 1) squared floats for grow_map
   training_room training;    // for train_epoch
