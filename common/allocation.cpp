@@ -9,6 +9,7 @@
 #include <new>
 
 #include "common/diagnostics.h"
+#include "common/temporary_files.h"
 
 // One block for the whole process: the first failure on any thread releases it.
 static std::atomic<void*> reserve_block{nullptr};
@@ -68,6 +69,7 @@ static int write_out_of_memory() {
 }
 
 int run_checked(int (*program)(int argc, char** argv), int argc, char** argv) {
+  install_ending_cleanup();
   try {
     try {
       return program(argc, argv);

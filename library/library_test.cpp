@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -383,6 +385,39 @@ TEST(Library, ReportOfAFileLine) {
     program_result program = run(MAPGEN_PATH, {"-q", "-i", name, "-o", dir + "/m"});
     EXPECT_EQ(program.err, "\nError mapgen: " + report.message + "\n\n");
   }
+}
+
+// The library installs nothing in its caller's process: the four signals that a program's
+// temporary files go at keep the dispositions the caller gave them, through every call that
+// writes a file, whole or failing.
+TEST(Library, SignalDispositionsStayTheCallers) {
+  static int caught = 0;
+  struct sigaction own {};
+  own.sa_handler = [](int) { ++caught; };
+  sigemptyset(&own.sa_mask);
+  ASSERT_EQ(sigaction(SIGHUP, &own, nullptr), 0);
+  ASSERT_NE(signal(SIGPIPE, SIG_IGN), SIG_ERR);
+  const int numbers[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  auto dispositions = [&] {
+    std::vector<std::pair<void*, int>> found;
+    for (int number : numbers) {
+      struct sigaction now;
+      EXPECT_EQ(sigaction(number, nullptr, &now), 0);
+      found.emplace_back(reinterpret_cast<void*>(now.sa_handler), now.sa_flags);
+    }
+    return found;
+  };
+  auto before = dispositions();
+  mapgen_files files = library_files(trainings[1]);
+  std::string dir = make_temp_dir();
+  save_mapgen_files(files, (dir + "/m").c_str());
+  EXPECT_EQ(dispositions(), before) << "after a save";
+  ASSERT_EQ(run_program("/bin/mkdir", {dir + "/n.spn"}).status, 0);
+  EXPECT_THROW(save_mapgen_files(files, (dir + "/n").c_str()), error_report);
+  EXPECT_EQ(dispositions(), before) << "after a failed save";
+  EXPECT_EQ(names_in(dir).size(), 7u);
+  raise(SIGHUP);
+  EXPECT_EQ(caught, 1);
 }
 
 // A stop asked for between batches ends the call as call_cancelled, not as a report; the next
