@@ -1,6 +1,8 @@
 #include "common/worker_team.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 #include <pthread.h>
 #include <sched.h>
 
@@ -64,11 +66,13 @@ struct worker_team_state {
 // The processors this process may run on: a program limited to fewer (taskset, a container's
 // CPU set) would otherwise start workers that only wait for each other.
 int available_threads() {
+#if defined(__linux__)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
     int count = CPU_COUNT(&set);
     if (count > 0) return count;
   }
+#endif
   unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(count);
 }
@@ -77,8 +81,11 @@ int available_threads() {
 // phase follow each other closely, and between phases the machine is not kept busy.
 constexpr auto spin_time = std::chrono::microseconds(200);
 
+// Elsewhere the loop spins without a hint to the processor.
 static void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
   _mm_pause();
+#endif
 }
 
 // The start word once it differs from seen.
