@@ -12,6 +12,7 @@
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
+#include "mapgen/output_stage.h"
 #include "mapgen/random.h"
 #include "mapview/mapview.h"
 #include "screen/memory_picture.h"
@@ -180,7 +181,21 @@ trained_map train_map(const vector_values& vectors, const training_settings& set
     run.input_name = settings.input_name;
     run.progress = settings.progress;
     run.progress_context = settings.progress_context;
-    return map_of(::train_map(values_of(vectors), run), seed);
+    ::vector_values values = values_of(vectors);
+    check_vector_values(values);
+    value_table table(values, table_layout::contiguous);
+    training_run training;
+    start_training(training, table.table, run);
+    std::string log;
+    line_sink keep_log{[](void* context, line_place place, const char* text) {
+                         if (place != line_place::screen)
+                           *static_cast<std::string*>(context) += text;
+                       },
+                       &log};
+    run_epochs(training, keep_log);
+    ::trained_map trained = run_output_stage(training, keep_log);
+    trained.log = std::move(log);
+    return map_of(std::move(trained), seed);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "common/temporary_files.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
+#include "mapgen/output_stage.h"
 #include "mapgen/random.h"
 
 static const char usage[] =
@@ -88,25 +89,42 @@ static void log_failure(FILE* log) {
   fflush(log);
 }
 
+// Where the run's lines go: the log's to the log file, flushed line by line so that the log is
+// complete up to its last line however the run ends; the screen's to the standard output,
+// unless -q.
+struct run_lines {
+  FILE* log;
+  bool screen;
+};
+
+static void write_line(void* context, line_place place, const char* text) {
+  const run_lines& lines = *static_cast<const run_lines*>(context);
+  if (place != line_place::screen) {
+    write_text(lines.log, text);
+    flush_output(lines.log);
+  }
+  if (place != line_place::log && lines.screen) {
+    write_text(stdout, text);
+    flush_output(stdout);
+  }
+}
+
 // The epochs and the output stage with their lines in the log, then the five files. A signal
 // until the files are renamed ends the run with a line in the log that says so; one that comes
 // while they are renamed waits until the set is whole, and ends the run without it.
 static int train_and_write(training_run& run, const mapgen_options& options, FILE* log) {
   set_ending_line(fileno(log), "Failed: ended by ");
+  run_lines lines{log, options.verbose};
+  line_sink sink{write_line, &lines};
+  run_epochs(run, sink);
   // The five files' temporary files are made before the output stage, so that one that cannot
   // be made is reported before the stage's work; they are written when all is known.
-  struct set_opening {
-    file_set set;
-    const char* base;
-  } files{{}, options.base_name};
-  auto open_files = [](void* context) {
-    set_opening& f = *static_cast<set_opening*>(context);
-    open_map_set(f.set, f.base, false);
-  };
-  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
-  close_map_set(files.set, format_files(map, options.input_name, program_name));
+  file_set files;
+  open_map_set(files, options.base_name, false);
+  trained_map map = run_output_stage(run, sink);
+  close_map_set(files, format_files(map, options.input_name, program_name));
   ending_signals_held hold;
-  place_file_set(files.set);
+  place_file_set(files);
   set_ending_line(-1, "");
   return map.status;
 }
