@@ -10,7 +10,10 @@
 #include "common/numbers.h"
 #include "common/options.h"
 #include "common/output_file.h"
+#include "common/program_main.h"
+#include "common/standard_streams.h"
 #include "common/temporary_files.h"
+#include "mapgen/log_lock.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
 #include "mapgen/output_stage.h"
@@ -93,8 +96,9 @@ static void log_failure(FILE* log) {
 // complete up to its last line however the run ends; the screen's to the standard output,
 // unless -q.
 struct run_lines {
-  FILE* log;
-  bool screen;
+  output_file log;
+  output_file screen;
+  bool shown;
 };
 
 static void write_line(void* context, line_place place, const char* text) {
@@ -103,18 +107,19 @@ static void write_line(void* context, line_place place, const char* text) {
     write_text(lines.log, text);
     flush_output(lines.log);
   }
-  if (place != line_place::log && lines.screen) {
-    write_text(stdout, text);
-    flush_output(stdout);
+  if (place != line_place::log && lines.shown) {
+    write_text(lines.screen, text);
+    flush_output(lines.screen);
   }
 }
 
 // The epochs and the output stage with their lines in the log, then the five files. A signal
 // until the files are renamed ends the run with a line in the log that says so; one that comes
 // while they are renamed waits until the set is whole, and ends the run without it.
-static int train_and_write(training_run& run, const mapgen_options& options, FILE* log) {
-  set_ending_line(fileno(log), "Failed: ended by ");
-  run_lines lines{log, options.verbose};
+static int train_and_write(training_run& run, const mapgen_options& options,
+                           const output_file& log) {
+  set_ending_line(fileno(log.stream), "Failed: ended by ");
+  run_lines lines{log, standard_output(), options.verbose};
   line_sink sink{write_line, &lines};
   run_epochs(run, sink);
   // The five files' temporary files are made before the output stage, so that one that cannot
@@ -142,7 +147,8 @@ int run_mapgen(int argc, char** argv) {
   // The log's lock tells a run that writes the same files, before either has emptied the log;
   // the system releases it when the run ends, however it ends.
   std::string log_name = std::string(options.base_name) + ".log";
-  if (!lock_output_file(log_name.c_str())) {
+  log_lock lock;
+  if (!lock_log(log_name.c_str(), lock)) {
     error_exit("Base name \"%s\" is in use by another run", options.base_name);
   }
   vector_table table;
@@ -157,12 +163,12 @@ int run_mapgen(int argc, char** argv) {
   settings.input_name = options.input_name;
   training_run run;
   start_training(run, table, settings);
-  FILE* log = create_output_file(log_name.c_str());
+  output_file log = open_locked_log(log_name.c_str(), lock);
   int status;
   try {
     status = train_and_write(run, options, log);
   } catch (...) {
-    log_failure(log);
+    log_failure(log.stream);
     throw;
   }
   close_output_file(log);

@@ -4,7 +4,6 @@
 
 #include "common/append_format.h"
 #include "common/diagnostics.h"
-#include "common/output_file.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"
 

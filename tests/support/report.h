@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "common/program_main.h"
 #include "common/temporary_files.h"
 
 template <typename Call>
