@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -384,6 +385,17 @@ TEST(Library, ReportOfAFileLine) {
     EXPECT_EQ(report.status, 1);
     program_result program = run(MAPGEN_PATH, {"-q", "-i", name, "-o", dir + "/m"});
     EXPECT_EQ(program.err, "\nError mapgen: " + report.message + "\n\n");
+  }
+  // A file that cannot be opened is the system's failure: its errno comes with the report.
+  const std::pair<std::string, int> unreadable[] = {{dir + "/missing.vec", ENOENT}, {dir, EISDIR}};
+  for (const auto& [path, error] : unreadable) {
+    try {
+      read_vector_values(path.c_str());
+      ADD_FAILURE() << path;
+    } catch (const error_report& report) {
+      EXPECT_EQ(report.system_error, error) << path;
+      EXPECT_EQ(report.message.find("Bestand \"" + path + "\" niet gevonden"), 0u) << path;
+    }
   }
 }
 
