@@ -117,6 +117,15 @@ trained_map map_of(::trained_map&& trained, int seed) {
   return trained;
 }
 
+// The map's cells alone, all that the winner searches read.
+::trained_map cells_of(const trained_map& map) {
+  ::trained_map cells;
+  cells.size = map.size;
+  cells.length = map.length;
+  cells.codebook = map.codebook;
+  return cells;
+}
+
 winner winner_of(const ::winner& w) {
   return winner{w.found, w.x, w.y, w.distance};
 }
@@ -218,7 +227,7 @@ void save_mapgen_files(const mapgen_files& files, const char* base) {
 std::vector<winner> place_on_map(const trained_map& map, const vector_values& vectors) {
   return guarded([&] {
     std::vector<winner> winners;
-    for (const ::winner& w : ::place_on_map(trained_of(map), values_of(vectors)))
+    for (const ::winner& w : ::place_on_map(cells_of(map), values_of(vectors)))
       winners.push_back(winner_of(w));
     return winners;
   });
@@ -227,7 +236,7 @@ std::vector<winner> place_on_map(const trained_map& map, const vector_values& ve
 std::vector<nearest_pair> nearest_cells(const trained_map& map, const vector_values& vectors) {
   return guarded([&] {
     std::vector<nearest_pair> pairs;
-    for (const ::nearest_pair& p : ::nearest_cells(trained_of(map), values_of(vectors)))
+    for (const ::nearest_pair& p : ::nearest_cells(cells_of(map), values_of(vectors)))
       pairs.push_back(nearest_pair{winner_of(p.first), winner_of(p.second)});
     return pairs;
   });
