@@ -8,7 +8,12 @@
 //   close_file_set  writes, flushes and closes each file of the set with its bytes, with the
 //                   write error (output_file.h) of a file that fails
 //   place_file_set  renames the closed files into place one after the other; an ending signal
-//                   (temporary_files.h) that comes meanwhile waits for the last rename
+//                   (temporary_files.h) that comes meanwhile waits for the last rename. A set
+//                   with a record name writes that record of its renames first
+//                   (rename_record.h) and removes it after the last rename and the sync of the
+//                   folders; should a rename fail, the record and the temporary files not yet
+//                   renamed stay for the next opener to finish
+//   write_complete_files  a set of files given as bytes, opened, written and placed at once
 #pragma once
 
 #include <cstddef>
@@ -25,8 +30,16 @@ struct file_set {
   std::vector<std::string> names;
   std::vector<replacement> files;
   size_t renamed = 0;
+  std::string record;  // of the renames (rename_record.h); "" for none
 };
 
 void open_file_set(file_set& set, const std::vector<std::string>& names);
 void close_file_set(file_set& set, const std::vector<const std::string*>& bytes);
 void place_file_set(file_set& set);
+
+struct file_bytes {
+  std::string name;
+  const std::string* bytes;
+};
+
+void write_complete_files(const file_bytes* files, size_t count);

@@ -29,23 +29,9 @@ std::string report(const std::string& message) {
   return "\nError mapgen: " + message + "\n\n";
 }
 
-struct file_bytes {
-  std::string name;
-  const std::string* bytes;
-};
-
-// A set of files given as bytes, opened, written and placed at once.
+// A set of files given as bytes, written at once.
 void write_set(const std::vector<file_bytes>& files) {
-  std::vector<std::string> names;
-  std::vector<const std::string*> bytes;
-  for (const file_bytes& file : files) {
-    names.push_back(file.name);
-    bytes.push_back(file.bytes);
-  }
-  file_set set;
-  open_file_set(set, names);
-  close_file_set(set, bytes);
-  place_file_set(set);
+  write_complete_files(files.data(), files.size());
 }
 
 }  // namespace

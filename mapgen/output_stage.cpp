@@ -9,6 +9,22 @@
 #include "mapgen/map_files.h"
 #include "mapgen/shared_winner_search.h"
 
+// A line with labels: as it is in the log, with the labels escaped on a terminal.
+static void labelled_line(const line_sink& lines, const std::vector<const char*>& parts) {
+  std::string line, shown;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    line += parts[i];
+    // The parts alternate: text of the line's own, then a label.
+    shown += i % 2 == 1 && lines.escaped ? escape_report_text(parts[i]) : parts[i];
+  }
+  if (line == shown) {
+    send_line(lines, line_place::both, line.c_str());
+  } else {
+    send_line(lines, line_place::log, line.c_str());
+    send_line(lines, line_place::screen, shown.c_str());
+  }
+}
+
 // Every vector's winning cell by the rooted distance, and the badness report.
 static void place_vectors(training_run& run, trained_map& result, const line_sink& lines) {
   vector_table& table = *run.table;
@@ -40,10 +56,7 @@ static void place_vectors(training_run& run, trained_map& result, const line_sin
   result.worst_label = table.entries[worst_index].label;
   char text[800];
   snprintf(text, sizeof text, "Badness: %f\nWorst:   %f (", sum, worst);
-  std::string report = text;
-  report += result.worst_label;
-  report += ")\n";
-  send_line(lines, line_place::both, report.c_str());
+  labelled_line(lines, {text, result.worst_label.c_str(), ")\n"});
 }
 
 // Where the links go: the results, and a dot on the screen each.
@@ -101,8 +114,7 @@ static void note_places(training_run& run, trained_map& result, const line_sink&
     if (previous.cell_x == entry.cell_x && previous.cell_y == entry.cell_y) {
       result.status = 2;
       result.shared.emplace_back(previous.label, entry.label);
-      std::string line = std::string(previous.label) + " == " + entry.label + "\n";
-      send_line(lines, line_place::both, line.c_str());
+      labelled_line(lines, {"", previous.label, " == ", entry.label, "\n"});
     }
   }
 }
