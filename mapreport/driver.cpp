@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/diagnostics.h"
+#include "common/file_set.h"
 #include "common/help.h"
 #include "common/options.h"
-#include "common/output_file.h"
 #include "mapreport/map_set_reading.h"
 #include "mapreport/report_page.h"
 #include "mapview/map_files.h"

@@ -5,7 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/help.h"
 #include "common/line_reader.h"
-#include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "vecps/command_line.h"
 #include "vecps/measure.h"
 #include "vecps/page.h"
@@ -34,7 +34,7 @@ int run_vecps(int argc, char** argv) {
   }
   chart_measure measure = measure_vectors(reader, options.scale);
   fix_bounds(options.scale);
-  report_scaling(options.scale);
+  write_text(standard_error(), scaling_report(options.scale).c_str());
   rewind_data_file(reader);
   read_data_line(reader, false);  // the vector length line, already known
   ps_page page;
@@ -44,7 +44,7 @@ int run_vecps(int argc, char** argv) {
   write_page_end(page);
   close_data_file(reader);
   fwrite(page.text.data(), 1, page.text.size(), stdout);
-  check_output(stdout);
+  check_output(standard_output());
   close_standard_output();
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "common/diagnostics.h"
 #include "common/help.h"
 #include "common/line_reader.h"
-#include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "screen/graphics_screen.h"
 #include "vecview/command_line.h"
 #include "vecview/shades.h"
@@ -73,12 +73,12 @@ int run_vecview(int argc, char** argv) {
   }
   show_vectors(reader, measure.length, rows);
   close_data_file(reader);
-  write_text(stdout, rows.text.c_str());
+  write_text(standard_output(), rows.text.c_str());
   close_standard_output();
   if (graphics_open) {
     wait_for_key();
     close_graphics_screen();
   }
-  report_scaling(options.scale);
+  write_text(standard_error(), scaling_report(options.scale).c_str());
   return 0;
 }
