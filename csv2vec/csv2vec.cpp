@@ -40,7 +40,17 @@ std::string read_input(const char* name, const char* shown_name) {
   std::string text;
   char block[65536];
   size_t got;
-  while ((got = fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+  // The first NUL byte makes the table unacceptable, whatever follows: the reading stops there,
+  // and the table's reading reports it (or a fault before it), so that a file such as /dev/zero
+  // is refused at once.
+  while ((got = fread(block, 1, sizeof block, in)) > 0) {
+    const void* nul = memchr(block, '\0', got);
+    if (nul) {
+      text.append(block, static_cast<size_t>(static_cast<const char*>(nul) - block) + 1);
+      break;
+    }
+    text.append(block, got);
+  }
   if (ferror(in)) error_exit("File \"%s\" cannot be read: %s", shown_name, strerror(errno));
   if (!standard) fclose(in);
   return text;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -46,17 +47,24 @@ static int integer_option(int argc, char** argv, int* index, const char* message
   return value;
 }
 
+// The last of a repeated -i or -o wins; the copy of the one before goes.
+static void replace_copy(const char** kept, const char* value) {
+  char* copy = checked_strdup(value);
+  free(const_cast<char*>(*kept));
+  *kept = copy;
+}
+
 void read_options(mapgen_options& state, int argc, char** argv) {
   if (argc < 2) usage_exit();
   for (int i = 1; i < argc; ++i) {
     switch (option_letter(scheme, argv, i)) {
       case 'i':
-        state.input_name = checked_strdup(option_argument(argc, argv, &i));
+        replace_copy(&state.input_name, option_argument(argc, argv, &i));
         break;
       case 'o': {
         const char* value = option_argument(argc, argv, &i);
         check_base_name(value);
-        state.base_name = checked_strdup(value);
+        replace_copy(&state.base_name, value);
         break;
       }
       case 'm':

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/held_output.h"
 #include "common/help.h"
 #include "common/line_reader.h"
 #include "common/standard_streams.h"
@@ -37,14 +38,16 @@ int run_vecps(int argc, char** argv) {
   write_text(standard_error(), scaling_report(options.scale).c_str());
   rewind_data_file(reader);
   read_data_line(reader, false);  // the vector length line, already known
+  // The page waits, in a temporary file once it is large, until the second reading agreed.
+  held_output held;
   ps_page page;
+  page.held = &held;
   write_page_start(page, measure, options.file_name, options.circles, program_name);
   write_vectors(page, reader, measure.length, options.scale);
   check_second_reading(reader);
   write_page_end(page);
   close_data_file(reader);
-  fwrite(page.text.data(), 1, page.text.size(), stdout);
-  check_output(standard_output());
+  write_held_text(held, page.text, standard_output());
   close_standard_output();
   return 0;
 }
