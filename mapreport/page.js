@@ -86,7 +86,7 @@ function setHeight(height) {
     state.groupCount = N;
     document.getElementById("cut-value").textContent = "not cut";
     document.getElementById("groups").replaceChildren();
-    drawMap();
+    redrawMap();
     drawTree();
     return;
   }
@@ -107,7 +107,7 @@ function setHeight(height) {
     legend.append(item);
   });
   if (bySize.length > groupColours.length) legend.append(element("span", (bySize.length - groupColours.length) + " more groups in grey"));
-  drawMap();
+  redrawMap();
   drawTree();
 }
 
@@ -137,11 +137,18 @@ function cellGroupColour(list) {
   return state.groupColour.get(best);
 }
 
-function drawMap() {
+// The map's layers are drawn once into a canvas of their own, again only when a layer or the cut
+// changes; a hover copies them and adds its marks.
+const mapLayers = document.createElement("canvas");
+mapLayers.width = mapLayers.height = n * cellPixels;
+let layersDrawn = false;
+const redrawMap = () => { layersDrawn = false; drawMap(); };
+
+function drawLayers() {
   const legend = document.getElementById("map-legend");
   legend.replaceChildren();
   gradientLegend(legend, 0, largestDifference, "neighbour difference", differenceScale());
-  const g = mapCanvas.getContext("2d");
+  const g = mapLayers.getContext("2d");
   const image = g.createImageData(n * cellPixels, n * cellPixels);
   for (let x = 1; x <= n; ++x) for (let y = 1; y <= n; ++y) {
     const colour = differenceColour((x - 1) * n + (y - 1));
@@ -191,6 +198,13 @@ function drawMap() {
       if (r > 2) g.stroke();
     }
   }
+  layersDrawn = true;
+}
+
+function drawMap() {
+  if (!layersDrawn) drawLayers();
+  const g = mapCanvas.getContext("2d");
+  g.drawImage(mapLayers, 0, 0);
   // A chosen cell: a thick ring, dark outside and light inside, that shows on any colour.
   const mark = (cell, outer, inner) => {
     if (cell === null) return;
@@ -242,8 +256,8 @@ mapCanvas.addEventListener("keydown", event => {
   showCell(state.cursor === null ? 0 : (x - 1) * n + (y - 1));
 });
 mapCanvas.addEventListener("focus", () => { if (state.cursor === null) showCell(0); });
-document.getElementById("show-links").addEventListener("change", drawMap);
-document.getElementById("show-counts").addEventListener("change", drawMap);
+document.getElementById("show-links").addEventListener("change", redrawMap);
+document.getElementById("show-counts").addEventListener("change", redrawMap);
 
 function scaleBar(width, colour, label) {
   const bar = document.createElement("canvas");
