@@ -4,6 +4,7 @@
 // a cut of the tree gives the groups of the linkage rows at that height; the search marks the
 // label's cell and leaf; labels that are markup stay text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "tests/support/devtools.h"
 #include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
+#include "tests/support/svg_picture.h"
 
 using namespace vector_tools;
 
@@ -69,14 +71,18 @@ std::map<std::string, std::vector<std::string>> labels_by_cell(const std::string
   return cells;
 }
 
-// What went wrong in the page so far: requests for anything but the page itself, console
-// errors, uncaught exceptions, dialogs.
+// What went wrong in the page so far: requests for anything but the page itself and the data it
+// makes in memory, console errors, uncaught exceptions, dialogs.
 std::string page_problems(const browser_page& page, const std::string& url) {
   std::string problems;
   for (const std::string& event : page.events) {
     std::string method = json_field_text(event, "method");
-    if (method == "Network.requestWillBeSent" && json_field_text(event, "url") != url) {
-      problems += " request for " + json_field_text(event, "url");
+    std::string requested = json_field_text(event, "url");
+    // The page itself, and what the page makes in memory (its pictures as data and blobs).
+    bool own = requested == url || requested.compare(0, 5, "data:") == 0 ||
+               requested.compare(0, 5, "blob:") == 0;
+    if (method == "Network.requestWillBeSent" && !own) {
+      problems += " request for " + requested;
     } else if (method == "Runtime.exceptionThrown" || method == "Page.javascriptDialogOpening" ||
                (method == "Runtime.consoleAPICalled" &&
                 json_field_text(event, "type") == "error") ||
@@ -347,6 +353,39 @@ TEST_F(report_page, search_marks_the_cell_and_the_leaf) {
               std::to_string(leaf))
         << label;
     EXPECT_EQ(evaluate(page, "String(state.found)"), std::to_string(row));
+  }
+  EXPECT_EQ(page_problems(page, url), "");
+}
+
+// Each picture's button saves it as an SVG file of its own: well-formed, with its title and
+// description, rendered by rsvg-convert; the tree's labels in it are text.
+TEST_F(report_page, each_picture_saves_as_its_own_svg) {
+  report r = make_report(examples + "/animals.vec");
+  open(r);
+  std::string downloads = r.dir + "/downloads";
+  std::filesystem::create_directories(downloads);
+  send_command(page, "Page.setDownloadBehavior",
+               "{\"behavior\":\"allow\",\"downloadPath\":" + json_text(downloads) + "}");
+  evaluate(page,
+           "(() => { document.getElementById('cut').value = 500; "
+           "document.getElementById('cut').dispatchEvent(new Event('input')); "
+           "document.querySelectorAll('button.save').forEach(b => b.click()); "
+           "return ''; })()");
+  for (const char* name : {"map", "tree", "planes", "heat"}) {
+    std::string path = downloads + "/" + name + ".svg";
+    for (int wait = 0; wait < 100 && !file_exists(path); ++wait) usleep(50000);
+    ASSERT_TRUE(file_exists(path)) << name;
+    EXPECT_EQ(xml_problems(path), "") << name;
+    std::string svg = read_file(path);
+    EXPECT_NE(svg.find("<title>" + r.vec + ": "), std::string::npos) << name;
+    EXPECT_NE(svg.find("<desc>"), std::string::npos) << name;
+    EXPECT_GT(render_svg(path).width, 0) << name;
+  }
+  std::string tree = read_file(downloads + "/tree.svg");
+  for (const auto& [cell, labels] : labels_by_cell(r.base)) {
+    for (const std::string& label : labels) {
+      EXPECT_NE(tree.find(">" + label + "</text>"), std::string::npos) << label;
+    }
   }
   EXPECT_EQ(page_problems(page, url), "");
 }
