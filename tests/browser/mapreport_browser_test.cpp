@@ -248,34 +248,40 @@ std::vector<int> page_groups(browser_page& page, int count) {
   return group;
 }
 
-// Cuts of the iris tree at heights between merge distances: the page's groups, the count it
-// shows, and the colours of the cells on the map, against the linkage rows' groups.
-TEST_F(report_page, cut_gives_the_linkage_rows_groups) {
-  report r = make_report(examples + "/iris.vec");
-  open(r);
-  vector_values vectors = read_vector_values(r.vec.c_str());
-  std::vector<linkage_row> rows = cluster_values(vectors).merges;
+// Cuts of the tree at the slider's values, each against the linkage rows' groups at the height
+// the page took, and the count it shows; only heights that no merge distance lies near, as the
+// page holds the distances to nine digits. Returns the number of cuts compared.
+int expect_cuts_give_linkage_groups(browser_page& page, const std::vector<linkage_row>& rows,
+                                    int count, const std::vector<int>& slider_values) {
   std::set<double> distances;
   for (const linkage_row& row : rows) distances.insert(row.distance);
   int compared = 0;
-  for (int value : {3, 20, 60, 150, 400, 999}) {
+  for (int value : slider_values) {
     evaluate(page, "(() => { const s = document.getElementById('cut'); s.value = " +
                        std::to_string(value) +
                        "; s.dispatchEvent(new Event('input')); return ''; })()");
     double height = std::strtod(evaluate(page, "String(state.height)").c_str(), nullptr);
-    // Only heights that no merge distance lies near: the page holds the distances to nine digits.
     auto next = distances.lower_bound(height * (1 - 1e-6));
     if (next != distances.end() && *next <= height * (1 + 1e-6)) continue;
     ++compared;
-    std::vector<int> expected = linkage_groups(rows, vectors.count, height);
-    EXPECT_EQ(page_groups(page, vectors.count), expected) << "height " << height;
+    std::vector<int> expected = linkage_groups(rows, count, height);
+    EXPECT_EQ(page_groups(page, count), expected) << "height " << height;
     size_t groups = std::set<int>(expected.begin(), expected.end()).size();
-    EXPECT_EQ(
-        evaluate(page, "document.getElementById('cut-value').textContent")
-            .substr(evaluate(page, "document.getElementById('cut-value').textContent").find(": ")),
-        ": " + std::to_string(groups) + (groups == 1 ? " group" : " groups"));
+    std::string shown = evaluate(page, "document.getElementById('cut-value').textContent");
+    EXPECT_EQ(shown.substr(std::min(shown.size(), shown.find(": "))),
+              ": " + std::to_string(groups) + (groups == 1 ? " group" : " groups"));
   }
-  EXPECT_GE(compared, 4);
+  return compared;
+}
+
+// Cuts of the iris tree: the page's groups, and the count it shows, are the linkage rows'.
+TEST_F(report_page, cut_gives_the_linkage_rows_groups) {
+  report r = make_report(examples + "/iris.vec");
+  open(r);
+  vector_values vectors = read_vector_values(r.vec.c_str());
+  EXPECT_GE(expect_cuts_give_linkage_groups(page, cluster_values(vectors).merges, vectors.count,
+                                            {3, 20, 60, 150, 400, 999}),
+            4);
   EXPECT_EQ(page_problems(page, url), "");
 }
 
@@ -289,22 +295,9 @@ TEST_F(report_page, tree_of_10000_vectors) {
   open(r);
   vector_values vectors = read_vector_values(r.vec.c_str());
   clustering_result clustering = cluster_values(vectors);
-  std::set<double> distances;
-  for (const linkage_row& row : clustering.merges) distances.insert(row.distance);
-  int compared = 0;
-  for (int value : {1, 100, 400, 700, 999}) {
-    evaluate(page, "(() => { const s = document.getElementById('cut'); s.value = " +
-                       std::to_string(value) +
-                       "; s.dispatchEvent(new Event('input')); return ''; })()");
-    double height = std::strtod(evaluate(page, "String(state.height)").c_str(), nullptr);
-    auto next = distances.lower_bound(height * (1 - 1e-6));
-    if (next != distances.end() && *next <= height * (1 + 1e-6)) continue;
-    ++compared;
-    EXPECT_EQ(page_groups(page, vectors.count),
-              linkage_groups(clustering.merges, vectors.count, height))
-        << "height " << height;
-  }
-  EXPECT_GE(compared, 3);
+  EXPECT_GE(expect_cuts_give_linkage_groups(page, clustering.merges, vectors.count,
+                                            {1, 100, 400, 700, 999}),
+            3);
   EXPECT_EQ(evaluate(page, "String(labelsFit)"), "false");
   std::string box = evaluate(page,
                              "(() => { const c = document.getElementById('tree'); "
