@@ -225,15 +225,15 @@ function showCell(cell) {
   const x = Math.floor(cell / n) + 1, y = cell % n + 1, list = cellVectors[cell];
   document.getElementById("cell-heading").textContent = "Cell (" + x + ", " + y + "): " +
     list.length + (list.length === 1 ? " vector" : " vectors") + ", neighbour difference " + fixed(cellDifference[cell]);
-  const ul = document.getElementById("cell-labels");
-  ul.replaceChildren();
+  const items = document.createDocumentFragment();
   for (const row of list) {
     const li = element("li");
     li.append(element("b", data.labels[row]));
     const rest = data.lines[row].slice(data.labels[row].length);
     if (data.lines[row] !== "") li.append(element("span", rest, "line"));
-    ul.append(li);
+    items.append(li);
   }
+  document.getElementById("cell-labels").replaceChildren(items);
   drawMap();
 }
 

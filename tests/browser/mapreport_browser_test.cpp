@@ -383,6 +383,25 @@ TEST_F(report_page, each_picture_saves_as_its_own_svg) {
   EXPECT_EQ(page_problems(page, url), "");
 }
 
+// The colour scales grow lighter from one end to the other, so that they read in greyscale: the
+// luminance of the values' ramp rises, and that of the differences' greys falls, at every step.
+// The page prints.
+TEST_F(report_page, scales_read_in_greyscale_and_the_page_prints) {
+  report r = make_report(examples + "/animals.vec");
+  open(r);
+  const std::string luminance = "(c => 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2])";
+  EXPECT_EQ(evaluate(page, "(() => { const l = " + luminance +
+                               "; let bad = ''; for (let i = 1; i <= 100; ++i) { "
+                               "if (!(l(rampColour(i / 100)) > l(rampColour((i - 1) / 100)))) "
+                               "bad += ' ramp ' + i; if (!(l(greyColour(i / 100)) < "
+                               "l(greyColour((i - 1) / 100)))) bad += ' grey ' + i; } "
+                               "return bad; })()"),
+            "");
+  std::string pdf = send_command(page, "Page.printToPDF", "{}");
+  EXPECT_GT(json_field_text(pdf, "data").size(), 1000u) << pdf.substr(0, 200);
+  EXPECT_EQ(page_problems(page, url), "");
+}
+
 // Labels and label lines that are markup, or that would end the data's script element, are
 // shown as typed: no script runs, no element is added, nothing is fetched.
 TEST_F(report_page, hostile_labels_stay_text) {
