@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/diagnostics.h"
-#include "common/output_file.h"
+#include "common/standard_streams.h"
 
 const char long_options_help[] =
     "  --help     this text\n"
@@ -42,9 +42,9 @@ void answer_help_request(int argc, char** argv, const char* name,
       for (const char* piece : help) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        if (first) write_format(stdout, piece, escape_report_text(program_name).c_str());
+        if (first) write_format(standard_output(), piece, escape_report_text(program_name).c_str());
 #pragma GCC diagnostic pop
-        if (!first) write_text(stdout, piece);
+        if (!first) write_text(standard_output(), piece);
         first = false;
       }
     } else {
