@@ -30,16 +30,17 @@ void hold_text(held_output& held, std::string& text) {
   text.clear();
 }
 
-void write_held_text(held_output& held, std::string& text, FILE* stream) {
+void write_held_text(held_output& held, std::string& text, const output_file& output) {
+  FILE* stream = output.stream;
   if (held.file) {
     if (fflush(held.file) != 0 || fseeko(held.file, 0, SEEK_SET) != 0) temporary_write_error();
     char buffer[1 << 16];
     size_t got;
     while ((got = fread(buffer, 1, sizeof buffer, held.file)) > 0) {
-      if (fwrite(buffer, 1, got, stream) != got) check_output(stream);
+      if (fwrite(buffer, 1, got, stream) != got) check_output(output);
     }
     if (ferror(held.file)) temporary_write_error();
   }
-  if (fwrite(text.data(), 1, text.size(), stream) != text.size()) check_output(stream);
-  check_output(stream);
+  if (fwrite(text.data(), 1, text.size(), stream) != text.size()) check_output(output);
+  check_output(output);
 }

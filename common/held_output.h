@@ -6,8 +6,8 @@
 //   hold_text         moves text into the temporary file once it holds more than a few hundred
 //                     kilobytes (text is then empty); a write that fails ends with the report
 //                     "Write error on a temporary file: %s"
-//   write_held_text   the held bytes, then text, to stream (checked as output_file.h checks
-//                     its writes)
+//   write_held_text   the held bytes, then text, to an output file (checked as output_file.h
+//                     checks its writes)
 #pragma once
 
 #include <cstdio>
@@ -22,4 +22,5 @@ struct held_output {
 };
 
 void hold_text(held_output& held, std::string& text);
-void write_held_text(held_output& held, std::string& text, FILE* stream);
+struct output_file;
+void write_held_text(held_output& held, std::string& text, const output_file& output);

@@ -25,7 +25,11 @@ namespace {
 
 class ReplaceFileTest : public testing::Test {
  protected:
-  void SetUp() override { directory = make_temp_dir(); }
+  // The removal at exit and at the ending signals, as the programs install it.
+  void SetUp() override {
+    install_ending_cleanup();
+    directory = make_temp_dir();
+  }
   void TearDown() override { std::filesystem::remove_all(directory); }
   std::string directory;
 };

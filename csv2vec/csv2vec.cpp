@@ -7,6 +7,7 @@
 #include "common/diagnostics.h"
 #include "common/help.h"
 #include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "csv2vec/column_choice.h"
 #include "csv2vec/command_line.h"
 #include "csv2vec/conversion.h"
@@ -56,7 +57,7 @@ std::string read_input(const char* name, const char* shown_name) {
 }
 
 static void warn(const std::string& text) {
-  write_format(stderr, "Warning %s: %s\n", escape_report_text(program_name).c_str(),
+  write_format(standard_error(), "Warning %s: %s\n", escape_report_text(program_name).c_str(),
                escape_report_text(text.c_str()).c_str());
 }
 
@@ -101,9 +102,9 @@ int run_csv2vec(int argc, char** argv) {
     error_exit("file \"%s\"\nNo rows left: each has a missing or non-numeric value", name);
   }
   warn_of(table, plan, vectors);
-  FILE* out = options.output
-                  ? create_complete_file(options.output, "File \"%s\" cannot be written: %s")
-                  : stdout;
+  output_file out = options.output
+                        ? create_complete_file(options.output, "File \"%s\" cannot be written: %s")
+                        : standard_output();
   write_vector_file(out, table_source{name, delimiter, options.method}, table, plan, vectors);
   if (options.output) {
     close_output_file(out);

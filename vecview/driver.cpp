@@ -10,7 +10,7 @@
 #include "common/held_output.h"
 #include "common/help.h"
 #include "common/line_reader.h"
-#include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "screen/graphics_screen.h"
 #include "vecview/command_line.h"
 #include "vecview/shades.h"
@@ -78,12 +78,12 @@ int run_vecview(int argc, char** argv) {
   held_output held;
   show_vectors(reader, measure.length, rows, held);
   close_data_file(reader);
-  write_held_text(held, rows.text, stdout);
+  write_held_text(held, rows.text, standard_output());
   close_standard_output();
   if (graphics_open) {
     wait_for_key();
     close_graphics_screen();
   }
-  report_scaling(options.scale);
+  write_text(standard_error(), scaling_report(options.scale).c_str());
   return 0;
 }
