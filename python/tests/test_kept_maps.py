@@ -156,3 +156,17 @@ def test_a_missing_file_is_the_systems_error(tmp_path):
     with pytest.raises(FileNotFoundError) as caught:
         vector_tools.load_map(tmp_path / "m")
     assert caught.value.errno == 2 and caught.value.filename.endswith("m.SPN")
+
+
+def test_the_report_of_a_loaded_map_finds_the_tables_rows(tmp_path):
+    run("mapgen", ["-q", "-e", "20", "-i", example("animals"), "-o", "out"], tmp_path,
+        {"MAPGEN_SEED": "4"})
+    loaded = vector_tools.load_map(tmp_path / "out")
+    page = loaded.report(ANIMALS, title="read back")
+    assert page.startswith("<!DOCTYPE html>") and "read back" in page
+    # The same page as mapreport's of the same files.
+    run("mapreport", ["-i", example("animals"), "-m", "out", "-o", "page.html", "-t", "read back"],
+        tmp_path)
+    assert page == (tmp_path / "page.html").read_text(encoding="utf-8")
+    with pytest.raises(ValueError, match="does not match"):
+        loaded.report(IRIS)
