@@ -420,6 +420,20 @@ void restore_exact_floats(trained_map& map, const std::vector<float>& floats) {
 
 constexpr int state_version = 1;
 
+// The files of a pickled state as the reports of a damaged one name them: no file was given.
+map_set_names pickled_names() {
+  map_set_names names;
+  for (auto [name, extension] : {std::pair{&names.log, "log"},
+                                 {&names.map, "map"},
+                                 {&names.dif, "dif"},
+                                 {&names.ps, "ps"},
+                                 {&names.spn, "spn"},
+                                 {&names.top, "top"}}) {
+    *name = std::string("the pickled map's .") + extension;
+  }
+  return names;
+}
+
 // The vectors trained on, for the report of a map unpickled: none, or values, labels, lines.
 py::object state_of_vectors(const vector_values& vectors) {
   if (vectors.count == 0) return py::none();
@@ -467,7 +481,7 @@ trained_map_object object_of_state(const py::tuple& state) {
   trained_map_object result;
   python_call call;
   result.map = run_released(call, report_kind::value,
-                            [&] { return trained_map_of_files(*files, map_set_names{}); });
+                            [&] { return trained_map_of_files(*files, pickled_names()); });
   restore_exact_floats(result.map, state[3].cast<std::vector<float>>());
   result.map.rows = state[4].cast<std::vector<int>>();
   if (result.map.rows.size() != result.map.labels.size())

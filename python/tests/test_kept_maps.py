@@ -170,3 +170,14 @@ def test_the_report_of_a_loaded_map_finds_the_tables_rows(tmp_path):
     assert page == (tmp_path / "page.html").read_text(encoding="utf-8")
     with pytest.raises(ValueError, match="does not match"):
         loaded.report(IRIS)
+
+
+def test_a_damaged_pickle_is_refused_with_the_part_named():
+    state = list(IRIS_MAP.__getstate__())
+    files = list(state[2])
+    value = files[1].index(b"\t", files[1].index(b"# X: 1"))  # the first cell's first value
+    files[1] = files[1][: value + 1] + b"x" + files[1][value + 1:]
+    state[2] = tuple(files)
+    kept = IRIS_MAP.__new__(type(IRIS_MAP))
+    with pytest.raises(ValueError, match=r'^Illegal value in "the pickled map\'s \.map" on line'):
+        kept.__setstate__(tuple(state))
