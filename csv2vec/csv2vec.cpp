@@ -45,39 +45,32 @@ std::string read_input(const char* name, const char* shown_name) {
   return text;
 }
 
-static void warn(const std::string& text) {
-  write_format(stderr, "Warning %s: %s\n", escape_report_text(program_name).c_str(),
-               escape_report_text(text.c_str()).c_str());
-}
-
 // The warnings of a conversion that went through: rows left out, constant columns.
-static void warn_of(const csv_table& table, const column_plan& plan, const conversion& vectors) {
-  for (const std::string& note : plan.notes) warn(note);
+static std::vector<std::string> warnings_of(const csv_table& table, const column_plan& plan,
+                                            const conversion& vectors) {
+  std::vector<std::string> warnings = plan.notes;
   if (vectors.dropped > 0) {
     size_t column = vectors.first_dropped_column;
     std::string name(column_name(table, plan.header, column));
-    warn(std::to_string(vectors.dropped) +
-         " rows left out for a missing or non-numeric value, the first on line " +
-         std::to_string(vectors.first_dropped_line) + ", column " + std::to_string(column + 1) +
-         (name.empty() ? "" : " (\"" + name + "\")"));
+    warnings.push_back(std::to_string(vectors.dropped) +
+                       " rows left out for a missing or non-numeric value, the first on line " +
+                       std::to_string(vectors.first_dropped_line) + ", column " +
+                       std::to_string(column + 1) + (name.empty() ? "" : " (\"" + name + "\")"));
   }
   for (size_t k = 0; k < plan.values.size(); ++k) {
     const column_scale& scale = vectors.scales[k];
     if (scale.method == scaling_method::none || !scale.constant) continue;
     std::string name(column_name(table, plan.header, plan.values[k]));
-    warn("column " + std::to_string(plan.values[k] + 1) +
-         (name.empty() ? "" : " (\"" + name + "\")") + " holds " + shortest_text(scale.smallest) +
-         " in every row: its values are written as 0");
+    warnings.push_back("column " + std::to_string(plan.values[k] + 1) +
+                       (name.empty() ? "" : " (\"" + name + "\")") + " holds " +
+                       shortest_text(scale.smallest) +
+                       " in every row: its values are written as 0");
   }
+  return warnings;
 }
 
-int run_csv2vec(int argc, char** argv) {
-  set_program_name(argv[0], name_case::as_typed);
-  usage_text = csv2vec_usage;
-  answer_help_request(argc, argv, "csv2vec");
-  converter_options options = read_command_line(argc, argv);
-  const char* name = strcmp(options.input, "-") == 0 ? standard_input_name : options.input;
-  std::string input = read_input(options.input, name);
+csv_conversion convert_csv_text(std::string input, const converter_options& options,
+                                const char* name) {
   char delimiter = options.delimiter ? options.delimiter : find_delimiter(input);
   csv_table table = read_table(input, delimiter, name);
   input = std::string();
@@ -90,11 +83,26 @@ int run_csv2vec(int argc, char** argv) {
   if (vectors.rows.empty()) {
     error_exit("file \"%s\"\nNo rows left: each has a missing or non-numeric value", name);
   }
-  warn_of(table, plan, vectors);
+  return csv_conversion{
+      vector_file_text(table_source{name, delimiter, options.method}, table, plan, vectors),
+      warnings_of(table, plan, vectors)};
+}
+
+int run_csv2vec(int argc, char** argv) {
+  set_program_name(argv[0], name_case::as_typed);
+  usage_text = csv2vec_usage;
+  answer_help_request(argc, argv, "csv2vec");
+  converter_options options = read_command_line(argc, argv);
+  const char* name = strcmp(options.input, "-") == 0 ? standard_input_name : options.input;
+  csv_conversion converted = convert_csv_text(read_input(options.input, name), options, name);
+  for (const std::string& warning : converted.warnings) {
+    write_format(stderr, "Warning %s: %s\n", escape_report_text(program_name).c_str(),
+                 escape_report_text(warning.c_str()).c_str());
+  }
   FILE* out = options.output
                   ? create_complete_file(options.output, "File \"%s\" cannot be written: %s")
                   : stdout;
-  write_vector_file(out, table_source{name, delimiter, options.method}, table, plan, vectors);
+  write_text(out, converted.vector_file.c_str());
   if (options.output) {
     close_output_file(out);
   } else {

@@ -91,23 +91,22 @@ std::string value_line(const csv_table& table, const column_plan& plan, size_t k
 
 }  // namespace
 
-void write_vector_file(FILE* out, const table_source& source, const csv_table& table,
-                       const column_plan& plan, const conversion& vectors) {
-  std::string head = origin_line(source, table, plan, vectors) + labels_line(table, plan) +
+std::string vector_file_text(const table_source& source, const csv_table& table,
+                             const column_plan& plan, const conversion& vectors) {
+  std::string text = origin_line(source, table, plan, vectors) + labels_line(table, plan) +
                      method_line(source.method);
   for (size_t k = 0; k < plan.values.size(); ++k) {
-    head += value_line(table, plan, k, vectors.scales[k]);
+    text += value_line(table, plan, k, vectors.scales[k]);
   }
-  head += std::to_string(plan.values.size()) + "\n";
-  write_text(out, head.c_str());
+  text += std::to_string(plan.values.size()) + "\n";
   size_t width = plan.values.size();
-  std::string block;
   for (size_t i = 0; i < vectors.rows.size(); ++i) {
-    block = vectors.labels[i] + "\n";
+    text += vectors.labels[i];
+    text += '\n';
     for (size_t k = 0; k < width; ++k) {
-      block += shortest_text(vectors.values[i * width + k]);
-      block += '\n';
+      text += shortest_text(vectors.values[i * width + k]);
+      text += '\n';
     }
-    write_text(out, block.c_str());
   }
+  return text;
 }

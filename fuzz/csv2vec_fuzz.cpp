@@ -41,14 +41,7 @@ const char* memory_file(const std::string& text) {
 
 void check_round_trip(const csv_table& table, const column_plan& plan, const conversion& vectors,
                       scaling_method method) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  fuzz_check(out != nullptr, "no memory stream");
-  write_vector_file(out, table_source{"fuzz.csv", ',', method}, table, plan, vectors);
-  fclose(out);
-  std::string text(buffer, size);
-  free(buffer);
+  std::string text = vector_file_text(table_source{"fuzz.csv", ',', method}, table, plan, vectors);
   vector_table loaded;
   try {
     load_vector_file(loaded, memory_file(text), {comment_rule::whole_line, "%s"});

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/value_scale.h"
 #include "common/vector_values.h"
+#include "csv2vec/csv2vec.h"
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
@@ -179,6 +180,7 @@ trained_map train_map(const vector_values& vectors, const training_settings& set
     run.seed = static_cast<uint32_t>(seed);
     run.input_name = settings.input_name;
     run.progress = settings.progress;
+    run.epoch_map = settings.epoch_map;
     run.progress_context = settings.progress_context;
     return map_of(::train_map(values_of(vectors), run), seed);
   });
@@ -277,6 +279,25 @@ std::string vecps_page(const vector_values& vectors, const value_scale& bounds, 
                        const char* title, std::string* report) {
   return guarded(
       [&] { return ::vecps_page(values_of(vectors), scale_of(bounds), discs, title, report); });
+}
+
+csv_conversion convert_csv(const std::string& table, const csv_options& options, const char* name) {
+  return guarded([&] {
+    program_name_scope program("csv2vec", "");
+    converter_options run;
+    run.delimiter = options.delimiter;
+    run.header = options.header == csv_header::present  ? header_rule::present
+                 : options.header == csv_header::absent ? header_rule::absent
+                                                        : header_rule::detect;
+    run.values = options.columns.empty() ? nullptr : options.columns.c_str();
+    run.label = options.label.empty() ? nullptr : options.label.c_str();
+    run.method = options.scaling == csv_scaling::range ? scaling_method::range
+                 : options.scaling == csv_scaling::z   ? scaling_method::z
+                                                       : scaling_method::none;
+    run.drop = options.drop;
+    ::csv_conversion made = convert_csv_text(table, run, name);
+    return csv_conversion{std::move(made.vector_file), std::move(made.warnings)};
+  });
 }
 
 }  // namespace vector_tools

@@ -44,6 +44,10 @@
 //   clustering_result   clusterview's clustering: the rows in its leaf order (top to bottom),
 //                       the merges in its display order as linkage rows
 //   vecview_output      vecview -t's text and its scaling report
+//   csv_options         csv2vec's -d (0: found from the first lines), -H or -N, -c (empty: every
+//                       column of numbers), -l (empty: the first column of text), -s, -m drop
+//   csv_conversion      a table as csv2vec turns it: the vector file's text, and the warnings
+//                       that it writes after "Warning csv2vec: "
 //
 // Calls
 //   read_vector_values  a vector file read as mapgen and clusterview read it
@@ -68,6 +72,8 @@
 //   vecview_text        vecview -t's text of the values
 //   vecps_page          vecps's PostScript page of the values, discs for -c, title the file
 //                       name under the chart; the scaling report into report when given
+//   convert_csv         csv2vec's conversion of a table's text; name is the table's name in
+//                       the reports and in the vector file's first line
 #pragma once
 
 #include <cstdint>
@@ -142,6 +148,8 @@ struct training_settings {
   const char* input_name = "";  // the file that the report of overflowing distances names
   // Called at the start of every epoch, with the values that the epoch's log line shows.
   void (*progress)(void* context, int epoch, int map_size, float rate) = nullptr;
+  // Called then too, when set, with a copy of the map as it stands, in trained_map's layout.
+  void (*epoch_map)(void* context, const float* codebook, int map_size) = nullptr;
   void* progress_context = nullptr;
 };
 
@@ -209,6 +217,23 @@ struct vecview_output {
   std::string scaling;
 };
 
+enum class csv_header { detect, present, absent };
+enum class csv_scaling { none, range, z };
+
+struct csv_options {
+  char delimiter = 0;
+  csv_header header = csv_header::detect;
+  std::string columns;
+  std::string label;
+  csv_scaling scaling = csv_scaling::none;
+  bool drop = false;
+};
+
+struct csv_conversion {
+  std::string vector_file;
+  std::vector<std::string> warnings;
+};
+
 vector_values read_vector_values(const char* name);
 std::string label_of_line(const std::string& line);
 
@@ -229,5 +254,7 @@ std::string vecview_picture(const vector_values& vectors, const value_scale& bou
 vecview_output vecview_text(const vector_values& vectors, const value_scale& bounds);
 std::string vecps_page(const vector_values& vectors, const value_scale& bounds, bool discs,
                        const char* title, std::string* report = nullptr);
+
+csv_conversion convert_csv(const std::string& table, const csv_options& options, const char* name);
 
 }  // namespace vector_tools
