@@ -14,6 +14,7 @@
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
 #include "mapgen/random.h"
+#include "mapreport/report_page.h"
 #include "mapview/mapview.h"
 #include "screen/memory_picture.h"
 #include "vecps/vecps.h"
@@ -298,6 +299,18 @@ csv_conversion convert_csv(const std::string& table, const csv_options& options,
     ::csv_conversion made = convert_csv_text(table, run, name);
     return csv_conversion{std::move(made.vector_file), std::move(made.warnings)};
   });
+}
+
+std::string map_report_page(const trained_map& map, const vector_values& vectors,
+                            const report_request& request) {
+  return guarded([&] {
+    return ::map_report_page(trained_of(map), values_of(vectors),
+                             ::report_request{request.title, request.value_names});
+  });
+}
+
+std::string report_frame(const std::string& page) {
+  return ::report_frame(page);
 }
 
 }  // namespace vector_tools

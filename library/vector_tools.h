@@ -48,6 +48,8 @@
 //                       column of numbers), -l (empty: the first column of text), -s, -m drop
 //   csv_conversion      a table as csv2vec turns it: the vector file's text, and the warnings
 //                       that it writes after "Warning csv2vec: "
+//   report_request      mapreport's -t, and the names of the values (csv2vec's column names;
+//                       "value 1" ... where one is missing)
 //
 // Calls
 //   read_vector_values  a vector file read as mapgen and clusterview read it
@@ -74,6 +76,11 @@
 //                       name under the chart; the scaling report into report when given
 //   convert_csv         csv2vec's conversion of a table's text; name is the table's name in
 //                       the reports and in the vector file's first line
+//   map_report_page     mapreport's page of a trained map and the vectors it was trained on
+//                       (map.rows gives each .top line's row): one HTML file that needs nothing
+//                       else; vectors of another count, length or labels are refused
+//   report_frame        the page as an iframe element that holds it whole, for a page that
+//                       shows it among others (a notebook)
 #pragma once
 
 #include <cstdint>
@@ -234,6 +241,11 @@ struct csv_conversion {
   std::vector<std::string> warnings;
 };
 
+struct report_request {
+  std::string title;
+  std::vector<std::string> value_names;
+};
+
 vector_values read_vector_values(const char* name);
 std::string label_of_line(const std::string& line);
 
@@ -256,5 +268,8 @@ std::string vecps_page(const vector_values& vectors, const value_scale& bounds, 
                        const char* title, std::string* report = nullptr);
 
 csv_conversion convert_csv(const std::string& table, const csv_options& options, const char* name);
+std::string map_report_page(const trained_map& map, const vector_values& vectors,
+                            const report_request& request);
+std::string report_frame(const std::string& page);
 
 }  // namespace vector_tools
