@@ -313,4 +313,8 @@ std::string report_frame(const std::string& page) {
   return ::report_frame(page);
 }
 
+std::vector<std::string> value_names_of(const char* vector_file) {
+  return guarded([&] { return ::value_names_of(vector_file); });
+}
+
 }  // namespace vector_tools

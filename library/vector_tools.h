@@ -81,6 +81,8 @@
 //                       else; vectors of another count, length or labels are refused
 //   report_frame        the page as an iframe element that holds it whole, for a page that
 //                       shows it among others (a notebook)
+//   value_names_of      the names of the values that csv2vec wrote into a vector file's comment
+//                       lines, as mapreport reads them for its page
 #pragma once
 
 #include <cstdint>
@@ -271,5 +273,6 @@ csv_conversion convert_csv(const std::string& table, const csv_options& options,
 std::string map_report_page(const trained_map& map, const vector_values& vectors,
                             const report_request& request);
 std::string report_frame(const std::string& page);
+std::vector<std::string> value_names_of(const char* vector_file);
 
 }  // namespace vector_tools

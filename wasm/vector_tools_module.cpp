@@ -6,7 +6,7 @@
 //                                  MAPGEN_SEED=seed: options {name, seed, epochs, size, start},
 //                                  hooks {progress(epoch, size, rate), map(codebook, size,
 //                                  length)}; returns the six files, the seed, the exit status,
-//                                  the pictures and the map's values
+//                                  the pictures and mapreport's page
 //   csv2vec(bytes, options)        csv2vec's conversion: options {name, delimiter, header,
 //                                  columns, label, scaling, drop}; returns the vector file and
 //                                  the warnings
@@ -91,6 +91,7 @@ val train(const std::string& bytes, val options, val hooks) {
     std::string name = text_option(options, "name", "input.vec");
     put_file(name, bytes);
     vector_values vectors = read_vector_values(name.c_str());
+    report_request report{name, value_names_of(name.c_str())};
     std::remove(name.c_str());
     training_settings settings;
     settings.epochs = number_option(options, "epochs", 100);
@@ -121,6 +122,7 @@ val train(const std::string& bytes, val options, val hooks) {
     pictures.set("vecps",
                  picture([&] { return vecps_page(vectors, value_scale{}, false, name.c_str()); }));
     result.set("pictures", pictures);
+    result.set("report", picture([&] { return map_report_page(map, vectors, report); }));
     return result;
   } catch (const std::exception& error) {
     return failure(error);

@@ -119,6 +119,7 @@
     downloadUrls = [];
     $('downloads').replaceChildren();
     $('pictures').replaceChildren();
+    $('report').replaceChildren();
     $('log').textContent = '';
     show('results', false);
     show('error', false);
@@ -176,6 +177,22 @@
       figure.append(note);
     }
     $('pictures').append(figure);
+  }
+
+  // mapreport's page, in a frame of its own that may run its script but reaches nothing of
+  // this page.
+  function showReport(name, report) {
+    const place = $('report');
+    if (!report.bytes) {
+      place.textContent = report.error;
+      return;
+    }
+    addDownload(name, report.bytes, 'text/html');
+    const frame = document.createElement('iframe');
+    frame.setAttribute('sandbox', 'allow-scripts');
+    frame.title = 'The map report (mapreport)';
+    frame.srcdoc = decoder.decode(report.bytes);
+    place.append(frame);
   }
 
   function drawMap(size, shades) {
@@ -261,6 +278,7 @@
       addPicture('The merge tree (clusterview)', `${base}-tree.svg`, pictures.clusterview, 'image/svg+xml');
       addPicture('The vectors as cells (vecview)', `${base}-cells.svg`, pictures.vecview, 'image/svg+xml');
       addPicture('The chart (vecps, PostScript)', `${base}-chart.ps`, pictures.vecps, 'text/plain');
+      showReport(`${base}-report.html`, result.report);
       $('log').textContent = decoder.decode(result.log);
       show('results', true);
       setState('done', `Trained ${vectorName}: map ${result.size}x${result.size}, seed ${result.seed}` +
