@@ -135,9 +135,9 @@ class Browser {
     await this.waitFor("document.body.dataset.state === 'chosen'");
   }
 
-  async screenshot(name) {
+  async screenshot(name, whole = true) {
     if (!screenshots) return;
-    const { data } = await this.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true });
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: whole });
     fs.writeFileSync(path.join(screenshots, name), Buffer.from(data, 'base64'));
   }
 
@@ -307,7 +307,9 @@ test('the report of a whole run, for the gallery', async () => {
   await browser.setFile(path.join(examples, 'animals.vec'));
   await browser.evaluate("document.getElementById('seed').value = '1'; document.getElementById('train').click()");
   await browser.waitFor("document.body.dataset.state === 'done'");
-  await browser.screenshot('vector-tools-report.png');
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await browser.evaluate("document.getElementById('report').scrollIntoView()");
+  await browser.screenshot('vector-tools-report.png', false);
 });
 
 test('no request left the machine and nothing was written to the console as an error', () => {
