@@ -91,22 +91,38 @@ std::string value_line(const csv_table& table, const column_plan& plan, size_t k
 
 }  // namespace
 
-std::string vector_file_text(const table_source& source, const csv_table& table,
-                             const column_plan& plan, const conversion& vectors) {
-  std::string text = origin_line(source, table, plan, vectors) + labels_line(table, plan) +
+// The file in pieces, a row's lines at a time, handed to put.
+template <typename sink>
+static void put_vector_file(const table_source& source, const csv_table& table,
+                            const column_plan& plan, const conversion& vectors, sink&& put) {
+  std::string head = origin_line(source, table, plan, vectors) + labels_line(table, plan) +
                      method_line(source.method);
   for (size_t k = 0; k < plan.values.size(); ++k) {
-    text += value_line(table, plan, k, vectors.scales[k]);
+    head += value_line(table, plan, k, vectors.scales[k]);
   }
-  text += std::to_string(plan.values.size()) + "\n";
+  head += std::to_string(plan.values.size()) + "\n";
+  put(head);
   size_t width = plan.values.size();
+  std::string block;
   for (size_t i = 0; i < vectors.rows.size(); ++i) {
-    text += vectors.labels[i];
-    text += '\n';
+    block = vectors.labels[i] + "\n";
     for (size_t k = 0; k < width; ++k) {
-      text += shortest_text(vectors.values[i * width + k]);
-      text += '\n';
+      block += shortest_text(vectors.values[i * width + k]);
+      block += '\n';
     }
+    put(block);
   }
+}
+
+void write_vector_file(const output_file& out, const table_source& source, const csv_table& table,
+                       const column_plan& plan, const conversion& vectors) {
+  put_vector_file(source, table, plan, vectors,
+                  [&](const std::string& piece) { write_text(out, piece.c_str()); });
+}
+
+std::string vector_file_text(const table_source& source, const csv_table& table,
+                             const column_plan& plan, const conversion& vectors) {
+  std::string text;
+  put_vector_file(source, table, plan, vectors, [&](const std::string& piece) { text += piece; });
   return text;
 }

@@ -41,7 +41,16 @@ const char* memory_file(const std::string& text) {
 
 void check_round_trip(const csv_table& table, const column_plan& plan, const conversion& vectors,
                       scaling_method method) {
-  std::string text = vector_file_text(table_source{"fuzz.csv", ',', method}, table, plan, vectors);
+  char* buffer = nullptr;
+  size_t size = 0;
+  output_file out;
+  out.stream = open_memstream(&buffer, &size);
+  out.name = "the memory stream";
+  fuzz_check(out.stream != nullptr, "no memory stream");
+  write_vector_file(out, table_source{"fuzz.csv", ',', method}, table, plan, vectors);
+  fclose(out.stream);
+  std::string text(buffer, size);
+  free(buffer);
   vector_table loaded;
   try {
     load_vector_file(loaded, memory_file(text), {comment_rule::whole_line, "%s"});
