@@ -260,7 +260,11 @@ test('the calls open to scripts give mapgen\'s files, or reject with the report'
   for (const ext of ['log', 'map', 'dif', 'ps', 'spn', 'top']) assert.equal(files[ext], expected[`iris.${ext}`].toString(), ext);
   const table = fs.readFileSync(path.join(examples, 'fruit.csv'), 'utf8');
   const refused = await browser.evaluate(`vectorTools.train(${JSON.stringify(table)}, {seed: 1, name: 'fruit.csv'}).then(() => 'accepted', (e) => e.message)`);
-  assert.equal(refused, 'file "fruit.csv", line 1\nVectorsize expected');
+  assert.equal(
+    refused,
+    'file "fruit.csv", line 1\nVectorsize expected\n' +
+      'The file looks like a table: csv2vec turns a table into a vector file',
+  );
   const converted = await browser.evaluate(`vectorTools.csv2vec(${JSON.stringify(table)}, {name: 'fruit.csv', scaling: 'z'})`);
   const cwd = fs.mkdtempSync(path.join(scratch, 'csv-'));
   fs.copyFileSync(path.join(examples, 'fruit.csv'), path.join(cwd, 'fruit.csv'));
