@@ -303,6 +303,16 @@ trained_map trained_map_of_files(const mapgen_files& files, const map_set_names&
   });
 }
 
+void match_vectors(trained_map& map, const vector_values& vectors, const char* vector_name,
+                   const char* top_name) {
+  guarded([&] {
+    ::trained_map trained = trained_of(map);
+    ::match_vectors(trained, values_of(vectors), vector_name, top_name);
+    map.rows = std::move(trained.rows);
+    return 0;
+  });
+}
+
 mapgen_files retitled_files(const mapgen_files& files, const char* title) {
   mapgen_files result = files;
   result.ps = ::retitled_ps(files.ps, title);

@@ -78,6 +78,10 @@
 //                       (a set of two runs) or that is damaged is refused with a report naming
 //                       it. The files hold neither the seed (0) nor the rows of the table
 //                       trained on: the positions file's lines are taken as rows 0, 1, ...
+//   match_vectors       the rows of a map read back (trained_map_of_files) taken from the vectors
+//                       it was trained on, as mapreport matches them: each positions line's
+//                       vector; the report "Vector file \"%s\" does not match \"%s\"" with
+//                       the two names given and what differs
 //   retitled_files      the files with the PostScript map's title line made for another title,
 //                       as format_files writes it
 //   cluster_values      clusterview's merge clustering of the values
@@ -281,6 +285,8 @@ std::string map_set_picture(const mapgen_files& files, const map_set_names& name
 map_set_names map_set_names_of(const char* base);
 mapgen_files read_map_set(const map_set_names& names);
 trained_map trained_map_of_files(const mapgen_files& files, const map_set_names& names);
+void match_vectors(trained_map& map, const vector_values& vectors, const char* vector_name,
+                   const char* top_name);
 mapgen_files retitled_files(const mapgen_files& files, const char* title);
 
 clustering_result cluster_values(const vector_values& vectors);
