@@ -78,11 +78,13 @@ bool finish_set_renames(const std::string& base) {
 
 void lock_set_for_writing(const std::string& base, base_lock* lock) {
   lock_result locked = take_base_lock(base, lock);
+  // With the system's reason, so that a caller in another language can tell a busy base name
+  // from bad values.
   if (locked == lock_result::lock_in_use) {
-    error_exit("Base name \"%s\" is in use by another run", base.c_str());
+    system_error_exit(EWOULDBLOCK, "Base name \"%s\" is in use by another run", base.c_str());
   }
   if (locked == lock_result::lock_refused) {
-    error_exit("The lock of base name \"%s\" is no regular file", base.c_str());
+    system_error_exit(EEXIST, "The lock of base name \"%s\" is no regular file", base.c_str());
   }
   finish_set_renames(base);
 }
@@ -91,10 +93,12 @@ void read_whole_set(const std::string& base) {
   if (!rename_record_there(rename_record_of(base))) return;
   base_lock lock;
   if (take_base_lock(base, &lock) == lock_result::lock_in_use) {
-    error_exit("Base name \"%s\" is in use by another run", base.c_str());
+    system_error_exit(EWOULDBLOCK, "Base name \"%s\" is in use by another run", base.c_str());
   }
   if (!finish_set_renames(base)) {
-    error_exit("The files of \"%s\" were cut off while they were replaced: %s; write them again",
-               base.c_str(), strerror(errno));
+    int reason = errno;
+    system_error_exit(
+        reason, "The files of \"%s\" were cut off while they were replaced: %s; write them again",
+        base.c_str(), strerror(reason));
   }
 }
