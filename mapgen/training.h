@@ -9,18 +9,20 @@
 //                          effect before the next vector's search. The searches run in batches:
 //                          on one thread of batch_vectors vectors, whose distances to the cells
 //                          that an update moves are measured again for the later vectors; on
-//                          the team of more, one hand-off each: the parts measure the batch
-//                          against their rows of the map while this thread takes the winners of
-//                          the batch before (batch_winners.h); then the parts make those
-//                          winners' updates in their rows and measure the batch again against
-//                          the cells the updates moved. Either way the winners are those of one
-//                          search after the other. On maps of shared_search_cells cells or more
-//                          the first batches of an epoch run on one thread and the next on the
-//                          team, timed, and the faster way runs the rest, and the next epochs
-//                          while the map keeps its size, up to a few. A vector with no
-//                          winning cell (every squared distance reaches 3.37e38) is reported
-//                          through no_winner, which does not return. The thread's cancel check
-//                          (call_control.h) is asked before each batch.
+//                          the team of more, one hand-off each: the members measure the batch
+//                          against the map, a few rows at a time, while this thread takes the
+//                          winners of the batch before (batch_winners.h); then this thread joins
+//                          them, and they make those winners' updates and measure the batch
+//                          again against the cells the updates moved. Either way the winners
+//                          are those of one search after the other. On maps of
+//                          shared_search_cells cells or more both ways are timed as the epoch
+//                          runs, and the faster way runs the batches; the other is timed again
+//                          from time to time, so that the choice follows the machine's load.
+//                          A vector with no winning cell (every squared distance reaches
+//                          3.37e38) is reported through no_winner, which does not return. The
+//                          thread's cancel check (call_control.h) is asked before each batch.
+// The rules of an epoch on one thread are training.cpp's, the scheduling of its batches, the
+// timing and the team's hand-off training_schedule.cpp's.
 #pragma once
 
 #include "common/worker_team.h"
@@ -40,16 +42,21 @@ constexpr int shared_search_cells = 32 * 32;
 // the tests).
 enum class batch_way { timed, one_thread, team };
 
+// The times of the two ways of running a batch, per vector, on a map of size cells a side
+// (0 before a way is timed), and the seconds run since the slower was timed last.
+struct way_timing {
+  int size = 0;
+  double per_vector[2] = {};  // this thread alone, the team
+  double since_probe = 0;
+};
+
 // The working storage of train_epoch, for the final size of the map and the team.
 struct training_room {
   float* distances = nullptr;  // a batch's distances to the cells, each vector's on lines of
                                // its own
   float* block = nullptr;      // the allocation that holds them
   batch_room batch;            // on a team: for the winners of its batches
-  // Whether the team was faster, timed on a map of timed_size cells a side some epochs ago.
-  bool team_faster = false;
-  int timed_size = 0;
-  int epochs_since_timing = 0;
+  way_timing timing;
 };
 
 void make_training_room(training_room& room, const som_map& map, const worker_team& team);
