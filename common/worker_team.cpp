@@ -14,9 +14,11 @@
 
 struct worker_team_state;
 
-struct worker_start {
-  worker_team_state* state;
-  int member;
+// A worker's own word: the number of the last job it was asked to take part in. A worker left
+// out of the jobs of a phase so sleeps through them.
+struct alignas(64) worker_start {
+  worker_team_state* state = nullptr;
+  std::atomic<unsigned> job{0};
 };
 
 // A word of a job: its number in the high half, so that a word of an earlier job is never
@@ -34,10 +36,8 @@ constexpr unsigned count_of(uint64_t word) {
 }
 
 struct worker_team_state {
-  // Written by the caller for each job; read by the workers. start holds the job's number and
-  // how many members take part (the caller included); the workers beyond stay asleep.
-  alignas(64) std::atomic<uint64_t> start{0};
-  std::atomic<team_job> job{nullptr};
+  // Written by the caller for each job; read by the workers.
+  alignas(64) std::atomic<team_job> job{nullptr};
   std::atomic<void*> context{nullptr};
   std::atomic<unsigned> parts{0};
   std::atomic<bool> stopping{false};
@@ -85,6 +85,11 @@ static T wait_for_change(const std::atomic<T>& value, T seen) {
   }
 }
 
+static void raise_job(std::atomic<unsigned>& word, unsigned generation) {
+  word.store(generation, std::memory_order_release);
+  word.notify_one();
+}
+
 void wait_for_flag(const std::atomic<int>& flag, int seen) {
   wait_for_change(flag, seen);
 }
@@ -129,13 +134,13 @@ static void take_parts(worker_team_state& state, unsigned generation) {
 }
 
 static void* work(void* start) {
-  worker_team_state& state = *static_cast<worker_start*>(start)->state;
-  unsigned member = static_cast<unsigned>(static_cast<worker_start*>(start)->member);
-  uint64_t seen = 0;
+  worker_start& own = *static_cast<worker_start*>(start);
+  worker_team_state& state = *own.state;
+  unsigned seen = 0;
   for (;;) {
-    seen = wait_for_change(state.start, seen);
+    seen = wait_for_change(own.job, seen);
     if (state.stopping.load(std::memory_order_acquire)) return nullptr;
-    if (member < count_of(seen)) take_parts(state, generation_of(seen));
+    take_parts(state, seen);
   }
 }
 
@@ -153,7 +158,7 @@ worker_team start_team(int size) {
     pthread_attr_setstacksize(&attributes, 256 * 1024);
     // A refused thread leaves the team with the threads it got.
     for (int member = 1; member < size; ++member) {
-      state->starts[member - 1] = worker_start{state, member};
+      state->starts[member - 1].state = state;
       if (pthread_create(&state->threads[member - 1], &attributes, work,
                          &state->starts[member - 1]) != 0) {
         break;
@@ -184,10 +189,10 @@ void start_parts(worker_team& team, int parts, team_job job, void* context) {
   }
   state.parts.store(static_cast<unsigned>(parts), std::memory_order_relaxed);
   state.next.store(job_word(generation, 0), std::memory_order_release);
-  if (parts > 1) {
-    unsigned members = static_cast<unsigned>(parts < team.size ? parts : team.size);
-    state.start.store(job_word(generation, members), std::memory_order_release);
-    state.start.notify_all();
+  // The workers that the job needs, woken if they sleep.
+  int members = parts < team.size ? parts : team.size;
+  for (int member = 1; member < members; ++member) {
+    raise_job(state.starts[member - 1].job, generation);
   }
 }
 
@@ -256,8 +261,8 @@ void stop_team(worker_team& team) {
   if (!team.state) return;
   worker_team_state* state = team.state;
   state->stopping.store(true, std::memory_order_release);
-  state->start.store(job_word(++state->generation, 0), std::memory_order_release);
-  state->start.notify_all();
+  ++state->generation;
+  for (int t = 0; t < state->thread_count; ++t) raise_job(state->starts[t].job, state->generation);
   for (int t = 0; t < state->thread_count; ++t) pthread_join(state->threads[t], nullptr);
   delete[] state->threads;
   delete[] state->starts;

@@ -16,8 +16,8 @@
 //                          again against the cells the updates moved. Either way the winners
 //                          are those of one search after the other. On maps of
 //                          shared_search_cells cells or more both ways are timed as the epoch
-//                          runs, and the faster way runs the batches; the other is timed again
-//                          from time to time, so that the choice follows the machine's load.
+//                          runs, and the faster way runs the batches (way_choice.h), so that
+//                          the choice follows the machine's load.
 //                          A vector with no winning cell (every squared distance reaches
 //                          3.37e38) is reported through no_winner, which does not return. The
 //                          thread's cancel check (call_control.h) is asked before each batch.
@@ -28,6 +28,7 @@
 #include "common/worker_team.h"
 #include "mapgen/batch_winners.h"
 #include "mapgen/som_map.h"
+#include "mapgen/way_choice.h"
 
 struct vector_table;
 struct vector_entry;
@@ -41,14 +42,6 @@ constexpr int shared_search_cells = 32 * 32;
 // How train_epoch runs its batches: the faster way by its timing, or one way throughout (for
 // the tests).
 enum class batch_way { timed, one_thread, team };
-
-// The times of the two ways of running a batch, per vector, on a map of size cells a side
-// (0 before a way is timed), and the seconds run since the slower was timed last.
-struct way_timing {
-  int size = 0;
-  double per_vector[2] = {};  // this thread alone, the team
-  double since_probe = 0;
-};
 
 // The working storage of train_epoch, for the final size of the map and the team.
 struct training_room {

@@ -13,6 +13,7 @@
 #include "mapgen/batch_winners.h"
 #include "mapgen/training.h"
 #include "mapgen/training_steps.h"
+#include "mapgen/way_choice.h"
 #include "mapgen/winner_search.h"
 
 // Vectors a batch on the team takes: enough that a hand-off is small beside the parts' work,
@@ -97,6 +98,16 @@ int team_parts(const epoch_state& e) {
   return std::max(1, std::min(e.team->size, e.map->size / rows_per_part));
 }
 
+// The members of the team for each way of running a batch: way 0 none (this thread alone), then
+// 2, 4, 8 ... up to all that team_parts allows. Returns the number of ways.
+int team_ways(const epoch_state& e, int* members) {
+  int all = team_parts(e), ways = 0;
+  members[ways++] = 1;
+  for (int m = 2; m < all && ways < most_ways - 1; m *= 2) members[ways++] = m;
+  if (all > 1) members[ways++] = all;
+  return ways;
+}
+
 // One job of the team: its members measure a batch against the map, piece by piece (none when
 // count is 0), then, once the caller has taken the winners of the batch before and published
 // them, make those winners' updates, piece by piece again, and measure the batch again against
@@ -179,13 +190,12 @@ void take_measured(epoch_state& e) {
   e.owed = true;
 }
 
-// One job of the team with one hand-off: the members measure vectors first .. first + count -
-// 1 (none when count is 0) while this thread takes the winners of the batch measured before;
-// then this thread joins them, and they make those winners' updates.
-void team_step(epoch_state& e, int first, int count) {
+// One job of the team with one hand-off, on parts members: they measure vectors first .. first +
+// count - 1 (none when count is 0) while this thread takes the winners of the batch measured
+// before; then this thread joins them, and they make those winners' updates.
+void team_step(epoch_state& e, int first, int count, int parts) {
   const float* vectors[team_batch_vectors];
   batch_vectors_of(e, first, count, vectors);
-  int parts = team_parts(e);
   int pieces =
       std::min({most_pieces, parts * pieces_per_part, std::max(1, e.map->size / rows_per_piece)});
   int buffer = e.next_buffer;
@@ -214,65 +224,7 @@ void team_step(epoch_state& e, int first, int count) {
 // The batch measured on the team, if any, taken, and its updates made in the map.
 void drain(epoch_state& e) {
   if (e.pending) take_measured(e);
-  if (e.owed) team_step(e, 0, 0);
-}
-
-// The choice between the two ways, made again and again as the epoch runs: the way in use is
-// timed batch by batch, and the other way is timed again for a few batches whenever the time
-// spent since its last timing is large beside what those batches cost. A team held up by a
-// busy machine so gives way to one thread within a few batches, and takes over again once the
-// machine is free.
-constexpr int probe_batches = 4;           // the first of them left out: the caches still hold
-                                           // what the other way left there
-constexpr double probe_share = 16;         // the way in use runs this long beside a probe at least
-constexpr double recent_weight = 1.0 / 8;  // of a batch in its way's time per vector
-
-struct way_choice {
-  way_timing& timing;
-  int probing = -1;  // the way timed for probe_batches batches, -1 for none
-  int probe_left = 0;
-  double probe_seconds = 0;
-  long long probe_vectors = 0;
-};
-
-int vectors_of_way(int way) {
-  return way == 1 ? team_batch_vectors : batch_vectors;
-}
-
-// The way of the next batch: 0 this thread alone, 1 the team.
-int next_way(way_choice& c) {
-  if (c.probing >= 0) return c.probing;
-  way_timing& t = c.timing;
-  for (int way : {0, 1}) {
-    if (t.per_vector[way] == 0) c.probing = way;
-  }
-  if (c.probing < 0) {
-    int faster = t.per_vector[1] < t.per_vector[0] ? 1 : 0, other = 1 - faster;
-    double probe_cost = probe_batches * t.per_vector[other] * vectors_of_way(other);
-    if (t.since_probe < probe_share * probe_cost) return faster;
-    c.probing = other;
-  }
-  c.probe_left = probe_batches;
-  c.probe_seconds = 0;
-  c.probe_vectors = 0;
-  return c.probing;
-}
-
-void note_batch(way_choice& c, int way, double seconds, int count) {
-  way_timing& t = c.timing;
-  if (c.probing < 0) {
-    t.per_vector[way] += recent_weight * (seconds / count - t.per_vector[way]);
-    t.since_probe += seconds;
-    return;
-  }
-  if (c.probe_left-- < probe_batches) {
-    c.probe_seconds += seconds;
-    c.probe_vectors += count;
-  }
-  if (c.probe_left > 0) return;
-  t.per_vector[way] = c.probe_seconds / std::max(1LL, c.probe_vectors);
-  t.since_probe = 0;
-  c.probing = -1;
+  if (e.owed) team_step(e, 0, 0, team_parts(e));
 }
 
 }  // namespace
@@ -299,22 +251,26 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
                    (way == batch_way::team ||
                     (map.size * map.size >= shared_search_cells && map.size / rows_per_part >= 2));
   bool timed_choice = may_share && way == batch_way::timed;
-  if (room.timing.size != map.size) room.timing = way_timing{map.size};
-  way_choice choice{room.timing};
+  int members[most_ways], vectors_of_way[most_ways];
+  int ways = team_ways(e, members);
+  for (int w = 0; w < ways; ++w) vectors_of_way[w] = w == 0 ? batch_vectors : team_batch_vectors;
   for (int first = 0, count = 0; first < table.count; first += count) {
     poll_cancel();
-    bool share = may_share && (!timed_choice || next_way(choice) == 1);
-    count = std::min(share ? team_batch_vectors : batch_vectors, table.count - first);
+    int chosen = !may_share     ? 0
+                 : timed_choice ? choose_way(room.timing, map.size, ways, vectors_of_way)
+                                : ways - 1;
+    bool share = chosen > 0;
+    count = std::min(vectors_of_way[chosen], table.count - first);
     auto start = std::chrono::steady_clock::now();
     if (share) {
-      team_step(e, first, count);
+      team_step(e, first, count, members[chosen]);
     } else {
       drain(e);
       train_alone(map, table.entries + first, count, a, e.distances[0], no_winner);
     }
     if (timed_choice) {
       std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      note_batch(choice, share ? 1 : 0, took.count(), count);
+      note_way_time(room.timing, chosen, took.count(), count);
     }
   }
   drain(e);
