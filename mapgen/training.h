@@ -50,6 +50,9 @@ struct training_room {
   float* block = nullptr;      // the allocation that holds them
   batch_room batch;            // on a team: for the winners of its batches
   way_timing timing;
+  // For the tests: called by the member that takes a piece of a team's batch before it measures
+  // the piece, so that a test can hold one member up.
+  void (*before_piece)(int piece) = nullptr;
 };
 
 void make_training_room(training_room& room, const som_map& map, const worker_team& team);

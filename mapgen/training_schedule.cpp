@@ -159,6 +159,7 @@ void batch_part(void* context, int) {
   epoch_state& e = *t.e;
   const som_map& map = *e.map;
   for (int piece; (piece = t.next_to_measure.fetch_add(1, std::memory_order_relaxed)) < t.pieces;) {
+    if (e.room->before_piece) e.room->before_piece(piece);
     int first, last;
     piece_rows(t, piece, &first, &last);
     measure_cells(map, t.vectors, t.count, first, last, 1, map.size, t.out);
