@@ -212,8 +212,8 @@ void draw_text() {
   // Texts that are not UTF-8, each byte a character: stray lead and continuation bytes, a
   // sequence cut short, an overlong form, an encoded surrogate; and characters the font lacks.
   const char* const strays[] = {
-      "ab\xC3\xC3"
-      "cd",
+      ("ab\xC3\xC3"
+       "cd"),
       "\x80x\xBF",
       "caf\xC3",
       "\xC3(",

@@ -4,16 +4,9 @@
 #include "clusterview/dendrogram_geometry.h"
 #include "common/allocation.h"
 #include "common/diagnostics.h"
-#include "common/help.h"
 #include "common/output_file.h"
 #include "common/worker_team.h"
 #include "screen/graphics_screen.h"
-
-static const char clusterview_usage[] =
-    "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
-
-static const line_reader_settings reader_settings{comment_rule::whole_line,
-                                                  "Bestand \"%s\" niet gevonden"};
 
 merge_plan order_pass(vector_table& table, const char* file_name, FILE* progress,
                       float* largest_merge_distance) {
@@ -31,8 +24,8 @@ merge_plan order_pass(vector_table& table, const char* file_name, FILE* progress
   }
   if (progress) write_text(progress, "Sorting");
   if (!fast_order_leaves(table.refs, plan, largest_merge_distance, progress)) {
-    error_exit("file \"%s\"\nVectors too far apart: sum of squared differences of 3.37e38 or more",
-               file_name);
+    file_error_exit(file_name, 0,
+                    "Vectors too far apart: sum of squared differences of 3.37e38 or more");
   }
   // The plan keeps the values by ordinal; they stay the table's.
   plan.values = nullptr;
@@ -60,7 +53,7 @@ clustering_result display_pass(const vector_table& table, const merge_plan& plan
 }
 
 clustering_result cluster_values(const vector_values& vectors) {
-  program_name_scope name("clusterv", clusterview_usage);
+  program_name_scope name("clusterv", "");
   check_vector_values(vectors);
   value_table values(vectors, table_layout::references);
   float largest;
@@ -76,25 +69,6 @@ void show_tree(const vector_table& table, const merge_plan& plan, float largest_
   clustering_result tree = display_pass(table, plan, largest_merge_distance);
   draw_dendrogram(table, longest, tree.merges.data(), static_cast<int>(tree.merges.size()),
                   largest_merge_distance);
-}
-
-int clusterview_main(int argc, char** argv) {
-  take_reserve_block();
-  share_allocator_pool();
-  set_program_name(argv[0], name_case::as_typed);
-  usage_text = clusterview_usage;
-  answer_help_request(argc, argv, "clusterview");
-  if (argc != 2) usage_exit();
-  const char* file_name = argv[1];
-
-  vector_table table;
-  table.layout = table_layout::references;
-  load_vector_file(table, file_name, reader_settings);
-  float largest;
-  merge_plan plan = order_pass(table, file_name, stdout, &largest);
-  show_tree(table, plan, largest);
-  close_standard_output();
-  return 0;
 }
 
 namespace {
@@ -113,7 +87,7 @@ void tree_session_of(void* context) {
 }  // namespace
 
 std::string clusterview_picture(const vector_values& vectors, const picture_request& request) {
-  program_name_scope name("clusterv", clusterview_usage);
+  program_name_scope name("clusterv", "");
   check_vector_values(vectors);
   check_adapter(request.adapter);
   value_table values(vectors, table_layout::references);

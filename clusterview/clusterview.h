@@ -1,6 +1,5 @@
 // clusterview as calls: the merge clustering of a table and the tree on the screen, for the
 // program and for a library caller alike.
-//   clusterview_main     the whole program for argc and argv; returns the exit status
 //   order_pass           the spanning forest of the table's vectors, then the ordering pass: the
 //                        table (references layout) arranged in leaf order. With a progress
 //                        stream, the texts and dots that clusterview shows; without, none. A
@@ -27,7 +26,6 @@
 #include "common/vector_values.h"
 #include "screen/memory_picture.h"
 
-int clusterview_main(int argc, char** argv);
 merge_plan order_pass(vector_table& table, const char* file_name, FILE* progress,
                       float* largest_merge_distance);
 clustering_result display_pass(const vector_table& table, const merge_plan& plan,

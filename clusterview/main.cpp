@@ -1,4 +1,4 @@
-#include "clusterview/clusterview.h"
+#include "clusterview/driver.h"
 #include "common/allocation.h"
 
 int main(int argc, char** argv) {

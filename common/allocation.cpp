@@ -20,8 +20,11 @@ void take_reserve_block() {
 // The allocator would give each thread that allocates a pool of its own, 64 MiB of address
 // space apiece: under a limit of the address space (ulimit -v) a team then runs out where one
 // thread has room. The workers allocate seldom, so sharing the one pool costs them nothing.
+// An allocator without such pools (a C library other than glibc's) is left as it is.
 void share_allocator_pool() {
+#if defined(M_ARENA_MAX)
   mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 void out_of_memory() {

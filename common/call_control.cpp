@@ -11,6 +11,12 @@ cancel_scope::~cancel_scope() {
   current = saved;
 }
 
+cancel_check exchange_cancel_check(const cancel_check& check) {
+  cancel_check before = current;
+  current = check;
+  return before;
+}
+
 void poll_cancel() {
   if (current.stop && current.stop(current.context)) throw call_cancelled();
 }

@@ -8,6 +8,7 @@
 //                   as the read of a flag that another thread sets
 //   cancel_scope    sets the thread's cancel check for the life of the scope, then puts back
 //                   the one before
+//   exchange_cancel_check  sets the thread's cancel check; returns the one before
 //   poll_cancel     asks the thread's cancel check, when there is one; throws call_cancelled
 //                   when it says stop
 #pragma once
@@ -31,4 +32,5 @@ struct cancel_scope {
   cancel_check saved;
 };
 
+cancel_check exchange_cancel_check(const cancel_check& check);
 void poll_cancel();

@@ -179,8 +179,35 @@ void error_exit(const char* format, ...) {
   va_start(arguments, format);
   write_message(report.message, format, &arguments);
   va_end(arguments);
-  report.text = "\nError " + escape_report_text(program_name) + ": " + report.message + "\n\n";
   throw report;
+}
+
+void file_error_exit(const char* file, long line, const char* format, ...) {
+  error_report report;
+  report.file = escape_report_text(file);
+  report.line = line;
+  va_list arguments;
+  va_start(arguments, format);
+  write_message(report.message, format, &arguments);
+  va_end(arguments);
+  throw report;
+}
+
+void system_error_exit(int error, const char* format, ...) {
+  error_report report;
+  report.system_error = error;
+  va_list arguments;
+  va_start(arguments, format);
+  write_message(report.message, format, &arguments);
+  va_end(arguments);
+  throw report;
+}
+
+std::string report_place(const error_report& report) {
+  if (report.file.empty()) return "";
+  std::string place = "file \"" + report.file + "\"";
+  if (report.line) place += ", line " + std::to_string(report.line);
+  return place + "\n";
 }
 
 static std::string usage_report() {
@@ -200,12 +227,19 @@ void write_usage(FILE* stream) {
 
 void usage_exit() {
   error_report report;
-  report.text = usage_report();
+  report.usage = true;
   throw report;
+}
+
+std::string report_text(const error_report& report) {
+  if (report.usage) return usage_report();
+  return "\nError " + escape_report_text(program_name) + ": " + report_place(report) +
+         report.message + "\n\n";
 }
 
 int write_report(const error_report& report) {
   // A %c of 0 leaves a NUL in the text, which the report writes as printf would.
-  fwrite(report.text.data(), 1, report.text.size(), stderr);
+  std::string text = report_text(report);
+  fwrite(text.data(), 1, text.size(), stderr);
   return report.status;
 }

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -92,18 +94,40 @@ TEST(ErrorReport, NumbersAsPrintfWritesThem) {
               testing::ExitedWithCode(1), testing::Eq(expected));
 }
 
-// The report travels as an exception with its parts; the name is the thread's own, and a scope
-// puts back the one before it.
-TEST(ErrorReport, ThrownWithItsTextMessageAndStatus) {
+// The report travels as an exception with its parts, the text composed under the program's
+// name; the name is the thread's own, and a scope puts back the one before it.
+TEST(ErrorReport, ThrownWithItsPartsAndComposedUnderTheName) {
   set_program_name("viewer", name_case::upper);
-  try {
-    error_exit("file \"%s\"\nNo vectors", "a\nb");
-    FAIL() << "error_exit returned";
-  } catch (const error_report& report) {
-    EXPECT_EQ(report.status, 1);
-    EXPECT_EQ(report.message, "file \"a\\012b\"\nNo vectors");
-    EXPECT_EQ(report.text, "\nError VIEWER: file \"a\\012b\"\nNo vectors\n\n");
-    EXPECT_STREQ(report.what(), report.text.c_str());
+  struct report_case {
+    std::function<void()> call;
+    const char *file, *message, *text;
+    long line;
+    int system_error;
+  } cases[] = {
+      {[] { file_error_exit("a\nb", 0, "No %s", "vectors"); }, "a\\012b", "No vectors",
+       "\nError VIEWER: file \"a\\012b\"\nNo vectors\n\n", 0, 0},
+      {[] { file_error_exit("x.vec", 12, "Missing value for vector '%s'", "\033"); }, "x.vec",
+       "Missing value for vector '\\033'",
+       "\nError VIEWER: file \"x.vec\", line 12\nMissing value for vector '\\033'\n\n", 12, 0},
+      {[] { file_error_exit("", 0, "3 vectors do not fit"); }, "", "3 vectors do not fit",
+       "\nError VIEWER: 3 vectors do not fit\n\n", 0, 0},
+      {[] { system_error_exit(ENOSPC, "Write error on %s", "\"m.map\""); }, "",
+       "Write error on \"m.map\"", "\nError VIEWER: Write error on \"m.map\"\n\n", 0, ENOSPC},
+      {[] { error_exit("%i labels", 3); }, "", "3 labels", "\nError VIEWER: 3 labels\n\n", 0, 0},
+  };
+  for (const report_case& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << "returned: " << c.text;
+    } catch (const error_report& report) {
+      EXPECT_EQ(report.status, 1);
+      EXPECT_EQ(report.file, c.file);
+      EXPECT_EQ(report.line, c.line);
+      EXPECT_EQ(report.message, c.message);
+      EXPECT_EQ(report.system_error, c.system_error);
+      EXPECT_EQ(report_text(report), c.text);
+      EXPECT_STREQ(report.what(), c.message);
+    }
   }
   {
     program_name_scope scope("mapgen", "\nSyntax: %s -i\n");

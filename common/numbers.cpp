@@ -1,11 +1,11 @@
 #include "common/numbers.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/float_chars.h"
 #include "common/text.h"
 
 static int clamp_to_int(long long value) {
@@ -31,9 +31,9 @@ int parse_atoi(const char* text, const char** end) {
   return value;
 }
 
-// A decimal number at text, its sign included, read by std::from_chars, which rounds as the C
-// library does and reads the longest valid prefix as it does. False for the forms left to the
-// C library: a text that does not start with a digit or a point after the sign (infinities,
+// A decimal number at text, its sign included, read as std::from_chars reads it, which rounds as
+// the C library does and reads the longest valid prefix as it does. False for the forms left to
+// the C library: a text that does not start with a digit or a point after the sign (infinities,
 // NaNs with their payloads), hexadecimal, and a result out of range (the C library's overflow
 // and underflow results).
 template <typename T>
@@ -43,8 +43,7 @@ static bool read_decimal(const char* text, T* value) {
   if (*p != '.' && (*p < '0' || *p > '9')) return false;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return false;
   T result;
-  auto [end, error] = std::from_chars(p, p + strlen(p), result, std::chars_format::general);
-  if (error != std::errc()) return false;
+  if (!decimal_from_chars(p, p + strlen(p), &result)) return false;
   *value = negative ? -result : result;
   return true;
 }
@@ -63,8 +62,7 @@ double parse_atof(const char* text) {
 }
 
 size_t format_fixed(double value, char* out) {
-  auto [end, error] = std::to_chars(out, out + 319, value, std::chars_format::fixed, 6);
-  if (error != std::errc()) return static_cast<size_t>(snprintf(out, 320, "%f", value));
+  char* end = fixed_to_chars(value, out);
   *end = '\0';
   return static_cast<size_t>(end - out);
 }

@@ -49,7 +49,8 @@ output_entry* entry_of(FILE* stream) {
 // The reason is the errno of the failure that was just seen, or, when no call failed just now
 // (a failure that no check saw at the time), an input/output error.
 [[noreturn]] void write_error(const char* name, int reason) {
-  error_exit("Write error on %s: %s", name, strerror(reason ? reason : EIO));
+  if (!reason) reason = EIO;
+  system_error_exit(reason, "Write error on %s: %s", name, strerror(reason));
 }
 
 // The stream as the reports name it.
@@ -69,7 +70,7 @@ FILE* add_file(const char* name, FILE* stream, bool complete, const replacement&
   if (!stream) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    error_exit(failure_format, name, strerror(errno));
+    system_error_exit(errno, failure_format, name, strerror(errno));
 #pragma GCC diagnostic pop
   }
   open_files.push_back(output_entry{stream, name, complete, target});
@@ -189,7 +190,8 @@ void open_file_set(file_set& set, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     replacement target;
     if (!open_replacement(name.c_str(), &target)) {
-      error_exit("Bestand \"%s\" kan niet geopend worden", name.c_str());
+      system_error_exit(errno ? errno : EIO, "Bestand \"%s\" kan niet geopend worden",
+                        name.c_str());
     }
     set.files.push_back(target);
     set.names.push_back(name);

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <new>
 
+#include "common/atomic_char.h"
+
 namespace {
 
 // The signal handler may run on any thread while others note and keep files, and may neither
@@ -46,7 +48,7 @@ note_slot* slot_at(int note) {
 
 void store_path(note_slot& slot, const char* path, size_t length) {
   for (size_t i = 0; i <= length; ++i) {
-    std::atomic_ref<char>(slot.path[i]).store(path[i], std::memory_order_relaxed);
+    relaxed_store(slot.path[i], path[i]);
   }
 }
 
@@ -56,7 +58,7 @@ bool copy_path(note_slot& slot, char* copy) {
   unsigned generation = slot.generation.load(std::memory_order_acquire);
   bool whole = false;
   for (size_t i = 0; i < PATH_MAX && !whole; ++i) {
-    copy[i] = std::atomic_ref<char>(slot.path[i]).load(std::memory_order_relaxed);
+    copy[i] = relaxed_load(slot.path[i]);
     whole = copy[i] == '\0';
   }
   std::atomic_thread_fence(std::memory_order_acquire);

@@ -37,10 +37,17 @@ typedef double double4 __attribute__((vector_size(32)));
 constexpr int lanes = 4;
 constexpr int chains = block_lanes / lanes;
 
+// On x86-64 the loop is compiled twice, for AVX2 and for any processor, and the loader picks.
+#if defined(__x86_64__)
+#define WIDEST_TARGET __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDEST_TARGET
+#endif
+
 // One run of block_lanes slots: the sums stay in registers across all components, in chains of
 // four lanes that are independent, so the conversions of one chain overlap the others.
-__attribute__((target_clones("avx2", "default"))) static void lane_distances(
-    const float* slots, size_t stride, int length, const float* v, float* out) {
+WIDEST_TARGET static void lane_distances(const float* slots, size_t stride, int length,
+                                         const float* v, float* out) {
   float4 sum[chains];
   for (int c = 0; c < chains; ++c) sum[c] = float4{0, 0, 0, 0};
   for (int k = 0; k < length; ++k, slots += stride) {

@@ -43,7 +43,7 @@ static const char* first_word(char* line) {
 }
 
 void vectorsize_expected(const line_reader& reader) {
-  error_exit("file \"%s\", line %li\nVectorsize expected", reader.file_name, reader.line_number);
+  file_error_exit(reader.file_name, reader.line_number, "Vectorsize expected");
 }
 
 void check_length_end(const line_reader& reader, const char* end) {
@@ -59,7 +59,7 @@ void load_vector_file(vector_table& table, const char* name, const line_reader_s
   if (!scan_int(reader.line, &table.length, &end)) vectorsize_expected(reader);
   check_length_end(reader, end);
   if (table.length < 1) {
-    error_exit("file \"%s\", line %li\nVectorsize must be at least 1", name, reader.line_number);
+    file_error_exit(name, reader.line_number, "Vectorsize must be at least 1");
   }
   while (read_data_line(reader, false)) {
     if (label_lines) label_lines->emplace_back(reader.line, reader.length);
@@ -69,14 +69,13 @@ void load_vector_file(vector_table& table, const char* name, const line_reader_s
       read_data_line(reader, true);
       float value;
       if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
-        error_exit("file \"%s\", line %li\nMissing value for vector '%s'", name, reader.line_number,
-                   entry->label);
+        file_error_exit(name, reader.line_number, "Missing value for vector '%s'", entry->label);
       }
       entry->values[k] = value;
     }
   }
   close_data_file(reader);
-  if (table.count == 0) error_exit("file \"%s\"\nNo vectors", name);
+  if (table.count == 0) file_error_exit(name, 0, "No vectors");
 }
 
 void free_vector_table(vector_table& table) {

@@ -1,6 +1,8 @@
 #include "common/worker_team.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 #include <pthread.h>
 
 #include <atomic>
@@ -67,8 +69,11 @@ int team_threads(bool worth_a_team) {
 // other closely, and a processor that another program needs is not kept busy for long.
 constexpr auto spin_time = std::chrono::microseconds(50);
 
+// Elsewhere the loop spins without a hint to the processor.
 static void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
   _mm_pause();
+#endif
 }
 
 // Spins while value still holds seen, then sleeps on it; the value it came to differ with.

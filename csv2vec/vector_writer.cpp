@@ -1,14 +1,12 @@
 #include "csv2vec/vector_writer.h"
 
-#include <charconv>
-
+#include "common/float_chars.h"
 #include "common/output_file.h"
 
 template <typename T>
 static std::string shortest(T value) {
-  char text[64];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  char text[shortest_chars];
+  return std::string(text, shortest_to_chars(value, text));
 }
 
 std::string shortest_text(float value) {

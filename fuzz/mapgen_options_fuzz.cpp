@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "fuzz/fuzz_input.h"
 #include "mapgen/driver.h"
+#include "mapgen/mapgen_files.h"
 
 // mapgen keeps the copy of every -i and -o value until it ends, the last one winning: an
 // option given twice leaves a copy that nothing refers to.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "mapgen/growth.h"
-#include "screen/graphics_screen.h"
 #include "tests/support/run_program.h"
+
+using namespace vector_tools;
 
 namespace {
 
@@ -46,11 +47,11 @@ mapgen_files library_files(const training_case& c, trained_map* map = nullptr) {
   vector_values vectors = read_vector_values(input.c_str());
   training_settings settings;
   settings.epochs = c.epochs;
-  settings.seed = static_cast<uint32_t>(c.seed);
+  settings.seed = c.seed;
   settings.final_size = c.size;
   settings.input_name = input.c_str();
   trained_map trained = train_map(vectors, settings);
-  mapgen_files files = format_files(trained, input.c_str(), "mapgen");
+  mapgen_files files = format_files(trained, input.c_str());
   if (map) *map = trained;
   return files;
 }
@@ -152,7 +153,8 @@ TEST(Library, ProgressOncePerEpochWithTheLogsValues) {
   for (int e = 1; e <= 12; ++e) {
     const step& s = steps[e - 1];
     EXPECT_EQ(s.epoch, e);
-    EXPECT_EQ(s.rate, learning_rate(e, 12));
+    // mapgen's rate: from 1 down to 0.05 in equal steps.
+    EXPECT_EQ(s.rate, static_cast<float>(1 - e * 0.95 / 12));
     char line[100];
     snprintf(line, sizeof line, "epoch: %i\tmap: %ix%i\talfa: %f\n", e, s.size, s.size, s.rate);
     EXPECT_NE(map.log.find(line), std::string::npos) << line;
@@ -271,8 +273,11 @@ TEST(Library, ScreenPicturesPagesAndShadesAreThePrograms) {
 TEST(Library, LinkageRowsOfTheMerges) {
   vector_values vectors = read_vector_values(example("iris").c_str());
   clustering_result clustering = cluster_values(vectors);
-  std::vector<linkage_row> rows = linkage_of(clustering);
+  const std::vector<linkage_row>& rows = clustering.merges;
   int n = vectors.count;
+  std::vector<int> order = clustering.leaf_order;
+  std::sort(order.begin(), order.end());
+  for (int i = 0; i < n; ++i) ASSERT_EQ(order[i], i);
   ASSERT_EQ(rows.size(), static_cast<size_t>(n - 1));
   std::vector<int> size(2 * n - 1, 1);
   std::vector<bool> used(2 * n - 1, false);
@@ -287,7 +292,6 @@ TEST(Library, LinkageRowsOfTheMerges) {
     EXPECT_EQ(r.size, size[n + m]);
     EXPECT_GE(r.distance, height);
     height = r.distance;
-    EXPECT_EQ(static_cast<float>(r.distance), clustering.merges[m].distance);
   }
   EXPECT_EQ(rows.back().size, n);
 }
@@ -303,8 +307,8 @@ TEST(Library, FailedCallsLeaveNothingBehind) {
     save_mapgen_files(files, (dir + "/m").c_str());
     ADD_FAILURE() << "saved over a folder";
   } catch (const error_report& report) {
-    EXPECT_EQ(report.text,
-              "\nError mapgen: Bestand \"" + dir + "/m.top\" kan niet geopend worden\n\n");
+    EXPECT_EQ(report.message, "Bestand \"" + dir + "/m.top\" kan niet geopend worden");
+    EXPECT_NE(report.system_error, 0);
   }
   EXPECT_EQ(names_in(dir), std::set<std::string>{"m.top"});
 
@@ -318,13 +322,38 @@ TEST(Library, FailedCallsLeaveNothingBehind) {
     vecview_picture(tall, value_scale{}, {picture_format::png, "ega"});
     ADD_FAILURE() << "500 rows drawn on 350";
   } catch (const error_report& report) {
-    EXPECT_EQ(report.message, "file \"\"\n500 vectors do not fit on a screen 350 pixels high");
-    EXPECT_EQ(report.text.substr(0, 15), "\nError VECVIEW:");
+    // Values come from no file: the report names none.
+    EXPECT_EQ(report.message, "500 vectors do not fit on a screen 350 pixels high");
+    EXPECT_EQ(report.file, "");
+    EXPECT_EQ(report.system_error, 0);
   }
-  EXPECT_EQ(graphics_open, 0);
+  // The screen of the failed call is closed: the thread draws the next picture as a fresh
+  // thread does.
   vector_values animals = read_vector_values(example("animals").c_str());
-  EXPECT_EQ(vecview_picture(animals, value_scale{}, {picture_format::svg, ""}).substr(0, 5),
-            "<?xml");
+  std::string fresh;
+  std::thread([&] {
+    fresh = vecview_picture(animals, value_scale{}, {picture_format::svg, ""});
+  }).join();
+  EXPECT_EQ(vecview_picture(animals, value_scale{}, {picture_format::svg, ""}), fresh);
+}
+
+// A report about a line of a file names the file and the line apart from the message, and
+// leads the message with them as the programs' reports do.
+TEST(Library, ReportOfAFileLine) {
+  std::string dir = make_temp_dir();
+  std::string name = dir + "/bad.vec";
+  write_file(name, "2\na\n1\nx\n");
+  try {
+    read_vector_values(name.c_str());
+    ADD_FAILURE() << "read";
+  } catch (const error_report& report) {
+    EXPECT_EQ(report.file, name);
+    EXPECT_EQ(report.line, 4);
+    EXPECT_EQ(report.message, "file \"" + name + "\", line 4\nMissing value for vector 'a'");
+    EXPECT_EQ(report.status, 1);
+    program_result program = run(MAPGEN_PATH, {"-q", "-i", name, "-o", dir + "/m"});
+    EXPECT_EQ(program.err, "\nError mapgen: " + report.message + "\n\n");
+  }
 }
 
 // A stop asked for between batches ends the call as call_cancelled, not as a report; the next

@@ -1,18 +1,129 @@
+// The library's calls: each converts its records to the programs' own, runs their computation
+// and converts the results back; an error report or a stop of the programs' code leaves as the
+// library's own.
 #include "library/vector_tools.h"
 
-std::string trained_map_picture(const trained_map& map, const picture_request& request) {
-  mapgen_files files = format_files(map, "", "mapgen");
-  map_sources sources;
-  sources.dif = map_source{"map.dif", &files.dif};
-  sources.spn = map_source{"map.spn", &files.spn};
-  sources.top = map_source{"map.top", &files.top};
-  return mapview_picture(sources, request);
+#include "clusterview/clusterview.h"
+#include "common/call_control.h"
+#include "common/diagnostics.h"
+#include "common/text.h"
+#include "common/value_scale.h"
+#include "common/vector_values.h"
+#include "mapgen/map_placing.h"
+#include "mapgen/map_training.h"
+#include "mapgen/mapgen_files.h"
+#include "mapgen/random.h"
+#include "mapview/mapview.h"
+#include "screen/memory_picture.h"
+#include "vecps/vecps.h"
+#include "vecview/vecview.h"
+
+namespace vector_tools {
+
+namespace {
+
+template <typename Work>
+auto guarded(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const ::error_report& failure) {
+    error_report report;
+    report.status = failure.status;
+    report.file = failure.file;
+    report.line = failure.line;
+    report.message = report_place(failure) + failure.message;
+    report.system_error = failure.system_error;
+    throw report;
+  } catch (const ::call_cancelled&) {
+    throw call_cancelled();
+  }
 }
 
-std::vector<linkage_row> linkage_of(const clustering_result& clustering) {
+// The caller's values as the programs take them: the floats where they lie, the labels copied.
+::vector_values values_of(const vector_values& vectors) {
+  ::vector_values values;
+  values.count = vectors.count;
+  values.length = vectors.length;
+  values.values = vectors.values;
+  values.labels = vectors.labels;
+  values.label_lines = vectors.label_lines;
+  return values;
+}
+
+::value_scale scale_of(const value_scale& bounds) {
+  ::value_scale scale;
+  scale.lower = bounds.lower;
+  scale.upper = bounds.upper;
+  scale.lower_given = bounds.lower_given;
+  scale.upper_given = bounds.upper_given;
+  return scale;
+}
+
+::picture_request request_of(const picture_request& request) {
+  return ::picture_request{
+      request.format == picture_format::png ? ::picture_format::png : ::picture_format::svg,
+      request.adapter};
+}
+
+trained_map map_of(::trained_map&& trained, int seed) {
+  trained_map map;
+  map.size = trained.size;
+  map.length = trained.length;
+  map.vector_count = trained.vector_count;
+  map.epochs = trained.epochs;
+  map.seed = seed;
+  map.codebook = std::move(trained.codebook);
+  for (const ::difference_entry& d : trained.differences)
+    map.differences.push_back(difference_entry{d.value, d.x, d.y, d.border});
+  map.rows = std::move(trained.rows);
+  map.labels = std::move(trained.labels);
+  map.cell_x = std::move(trained.cell_x);
+  map.cell_y = std::move(trained.cell_y);
+  for (const ::map_link& l : trained.links)
+    map.links.push_back(map_link{l.x1, l.y1, l.x2, l.y2, l.length});
+  map.last_merge = trained.last_merge;
+  map.shared = std::move(trained.shared);
+  map.badness = trained.badness;
+  map.worst = trained.worst;
+  map.worst_label = std::move(trained.worst_label);
+  map.status = trained.status;
+  map.log = std::move(trained.log);
+  return map;
+}
+
+::trained_map trained_of(const trained_map& map) {
+  ::trained_map trained;
+  trained.size = map.size;
+  trained.length = map.length;
+  trained.vector_count = map.vector_count;
+  trained.epochs = map.epochs;
+  trained.codebook = map.codebook;
+  for (const difference_entry& d : map.differences)
+    trained.differences.push_back(::difference_entry{d.value, d.x, d.y, d.border});
+  trained.rows = map.rows;
+  trained.labels = map.labels;
+  trained.cell_x = map.cell_x;
+  trained.cell_y = map.cell_y;
+  for (const map_link& l : map.links)
+    trained.links.push_back(::map_link{l.x1, l.y1, l.x2, l.y2, l.length});
+  trained.last_merge = map.last_merge;
+  trained.shared = map.shared;
+  trained.badness = map.badness;
+  trained.worst = map.worst;
+  trained.worst_label = map.worst_label;
+  trained.status = map.status;
+  trained.log = map.log;
+  return trained;
+}
+
+winner winner_of(const ::winner& w) {
+  return winner{w.found, w.x, w.y, w.distance};
+}
+
+// The merges in the display pass's order as linkage rows. The display pass numbers the groups
+// by their first place in the leaf order; a merge keeps group a's number for the new group.
+std::vector<linkage_row> linkage_of(const ::clustering_result& clustering) {
   size_t n = clustering.leaf_order.size();
-  // The display pass numbers the groups by their first place in the leaf order; a merge keeps
-  // group a's number for the new group.
   std::vector<int> id(n), size(n, 1);
   for (size_t g = 0; g < n; ++g) id[g] = clustering.leaf_order[g];
   std::vector<linkage_row> rows;
@@ -26,3 +137,146 @@ std::vector<linkage_row> linkage_of(const clustering_result& clustering) {
   }
   return rows;
 }
+
+}  // namespace
+
+cancel_scope::cancel_scope(const cancel_check& check) {
+  ::cancel_check before = exchange_cancel_check(::cancel_check{check.stop, check.context});
+  saved = cancel_check{before.stop, before.context};
+}
+
+cancel_scope::~cancel_scope() {
+  exchange_cancel_check(::cancel_check{saved.stop, saved.context});
+}
+
+vector_values read_vector_values(const char* name) {
+  return guarded([&] {
+    ::vector_values read = ::read_vector_values(name);
+    vector_values vectors;
+    vectors.count = read.count;
+    vectors.length = read.length;
+    vectors.labels = std::move(read.labels);
+    vectors.label_lines = std::move(read.label_lines);
+    vectors.storage = std::move(read.storage);
+    vectors.values = vectors.storage.data();
+    return vectors;
+  });
+}
+
+std::string label_of_line(const std::string& line) {
+  size_t end = 0;
+  while (end < line.size() && !is_blank(line[end])) ++end;
+  return line.substr(0, end);
+}
+
+trained_map train_map(const vector_values& vectors, const training_settings& settings) {
+  return guarded([&] {
+    ::training_settings run;
+    run.epochs = settings.epochs;
+    run.final_size = settings.final_size;
+    run.initial_size = settings.initial_size;
+    int seed = settings.seed ? *settings.seed : static_cast<int>(clock_seed());
+    run.seed = static_cast<uint32_t>(seed);
+    run.input_name = settings.input_name;
+    run.progress = settings.progress;
+    run.progress_context = settings.progress_context;
+    return map_of(::train_map(values_of(vectors), run), seed);
+  });
+}
+
+mapgen_files format_files(const trained_map& map, const char* title) {
+  return guarded([&] {
+    ::mapgen_files made = ::format_files(trained_of(map), title, "mapgen");
+    return mapgen_files{std::move(made.log), std::move(made.map), std::move(made.dif),
+                        std::move(made.ps),  std::move(made.spn), std::move(made.top)};
+  });
+}
+
+void save_mapgen_files(const mapgen_files& files, const char* base) {
+  guarded([&] {
+    ::mapgen_files made{files.log, files.map, files.dif, files.ps, files.spn, files.top};
+    ::save_mapgen_files(made, base);
+    return 0;
+  });
+}
+
+std::vector<winner> place_on_map(const trained_map& map, const vector_values& vectors) {
+  return guarded([&] {
+    std::vector<winner> winners;
+    for (const ::winner& w : ::place_on_map(trained_of(map), values_of(vectors)))
+      winners.push_back(winner_of(w));
+    return winners;
+  });
+}
+
+std::vector<nearest_pair> nearest_cells(const trained_map& map, const vector_values& vectors) {
+  return guarded([&] {
+    std::vector<nearest_pair> pairs;
+    for (const ::nearest_pair& p : ::nearest_cells(trained_of(map), values_of(vectors)))
+      pairs.push_back(nearest_pair{winner_of(p.first), winner_of(p.second)});
+    return pairs;
+  });
+}
+
+double quantization_error(const std::vector<winner>& winners) {
+  std::vector<::winner> found;
+  for (const winner& w : winners) found.push_back(::winner{w.found, w.x, w.y, w.distance});
+  return ::quantization_error(found);
+}
+
+double topographic_error(const std::vector<nearest_pair>& nearest) {
+  std::vector<::nearest_pair> pairs;
+  for (const nearest_pair& p : nearest) {
+    pairs.push_back(
+        ::nearest_pair{::winner{p.first.found, p.first.x, p.first.y, p.first.distance},
+                       ::winner{p.second.found, p.second.x, p.second.y, p.second.distance}});
+  }
+  return ::topographic_error(pairs);
+}
+
+std::string trained_map_picture(const trained_map& map, const picture_request& request) {
+  return guarded([&] {
+    ::mapgen_files files = ::format_files(trained_of(map), "", "mapgen");
+    map_sources sources;
+    sources.dif = map_source{"map.dif", &files.dif};
+    sources.spn = map_source{"map.spn", &files.spn};
+    sources.top = map_source{"map.top", &files.top};
+    return mapview_picture(sources, request_of(request));
+  });
+}
+
+clustering_result cluster_values(const vector_values& vectors) {
+  return guarded([&] {
+    ::clustering_result clustering = ::cluster_values(values_of(vectors));
+    clustering_result result;
+    result.merges = linkage_of(clustering);
+    result.leaf_order = std::move(clustering.leaf_order);
+    return result;
+  });
+}
+
+std::string clusterview_picture(const vector_values& vectors, const picture_request& request) {
+  return guarded([&] { return ::clusterview_picture(values_of(vectors), request_of(request)); });
+}
+
+std::string vecview_picture(const vector_values& vectors, const value_scale& bounds,
+                            const picture_request& request, std::string* report) {
+  return guarded([&] {
+    return ::vecview_picture(values_of(vectors), scale_of(bounds), request_of(request), report);
+  });
+}
+
+vecview_output vecview_text(const vector_values& vectors, const value_scale& bounds) {
+  return guarded([&] {
+    ::vecview_output text = ::vecview_text(values_of(vectors), scale_of(bounds));
+    return vecview_output{std::move(text.text), std::move(text.scaling)};
+  });
+}
+
+std::string vecps_page(const vector_values& vectors, const value_scale& bounds, bool discs,
+                       const char* title, std::string* report) {
+  return guarded(
+      [&] { return ::vecps_page(values_of(vectors), scale_of(bounds), discs, title, report); });
+}
+
+}  // namespace vector_tools

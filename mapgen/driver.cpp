@@ -34,19 +34,6 @@ static const char usage[] =
 
 static const option_scheme scheme{"-", false, "Invalid option '%s'"};
 
-void check_base_name(const char* value) {
-  // The last path component follows the last separator or drive colon.
-  const char* name = value;
-  for (const char* p = value; *p; ++p) {
-    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
-  }
-  bool directory = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-  const char* dot = directory ? nullptr : strrchr(name, '.');
-  size_t name_length = directory ? 0 : dot ? static_cast<size_t>(dot - name) : strlen(name);
-  if (name_length == 0) error_exit("Missing file name: \"%s\"", value);
-  if (dot) error_exit("No file extension allowed: \"%s\"", value);
-}
-
 static int integer_option(int argc, char** argv, int* index, const char* message) {
   int value;
   if (!scan_int(option_argument(argc, argv, index), &value)) error_exit("%s", message);

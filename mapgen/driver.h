@@ -2,7 +2,6 @@
 // files through the calls of map_training.h and mapgen_files.h.
 //   mapgen_options      what the command line gives
 //   read_options        the command line into the options; every bad word ends with its report
-//   check_base_name     "-o" value: a file name without extension, optionally with a path
 //   run_mapgen          the whole run; returns the exit status (0, or 2 after a shared cell).
 //                       The five files after the log are replaced together at the end or not
 //                       at all; a run that fails or is ended by a signal after the log was
@@ -20,5 +19,4 @@ struct mapgen_options {
 };
 
 void read_options(mapgen_options& options, int argc, char** argv);
-void check_base_name(const char* value);
 int run_mapgen(int argc, char** argv);

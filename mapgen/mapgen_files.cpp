@@ -1,5 +1,7 @@
 #include "mapgen/mapgen_files.h"
 
+#include <cstring>
+
 #include "common/append_format.h"
 #include "common/diagnostics.h"
 #include "common/output_file.h"
@@ -59,8 +61,22 @@ void write_map_set(file_set& set, const mapgen_files& files) {
   place_file_set(set);
 }
 
+void check_base_name(const char* value) {
+  // The last path component follows the last separator or drive colon.
+  const char* name = value;
+  for (const char* p = value; *p; ++p) {
+    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
+  }
+  bool directory = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+  const char* dot = directory ? nullptr : strrchr(name, '.');
+  size_t name_length = directory ? 0 : dot ? static_cast<size_t>(dot - name) : strlen(name);
+  if (name_length == 0) error_exit("Missing file name: \"%s\"", value);
+  if (dot) error_exit("No file extension allowed: \"%s\"", value);
+}
+
 void save_mapgen_files(const mapgen_files& files, const char* base) {
   program_name_scope name("mapgen", "");
+  check_base_name(base);
   file_set set;
   open_map_set(set, base, true);
   write_map_set(set, files);

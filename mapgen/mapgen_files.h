@@ -10,7 +10,10 @@
 //                       replaces none of them. close_map_set, then place_file_set
 //   close_map_set       the files written into the set's temporary files and closed, ready to
 //                       be renamed into place by place_file_set (output_file.h)
-//   save_mapgen_files   all six as one set, as mapgen -o base leaves them
+//   check_base_name     mapgen's "-o" value: a file name without extension, optionally with a
+//                       path
+//   save_mapgen_files   all six as one set, as mapgen -o base leaves them, the base name
+//                       checked first
 #pragma once
 
 #include <string>
@@ -26,4 +29,5 @@ mapgen_files format_files(const trained_map& map, const char* title, const char*
 void open_map_set(file_set& set, const char* base, bool with_log);
 void write_map_set(file_set& set, const mapgen_files& files);
 void close_map_set(file_set& set, const mapgen_files& files);
+void check_base_name(const char* value);
 void save_mapgen_files(const mapgen_files& files, const char* base);

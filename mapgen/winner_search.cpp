@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "common/vector_file.h"
 #include "mapgen/winner_search_kernels.h"
@@ -54,6 +55,7 @@ struct distance_kernel {
   bool (*runs_here)();
 };
 
+#if defined(__x86_64__)
 // The processor's features may be asked before the library's own constructor has read them.
 bool has_avx512() {
   __builtin_cpu_init();
@@ -64,6 +66,7 @@ bool has_avx2_and_fma() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
+#endif
 
 bool runs_anywhere() {
   return true;
@@ -71,10 +74,15 @@ bool runs_anywhere() {
 
 constexpr int widest_chain = 16;
 
-// Widest first.
+// Widest first; the portable loop last.
 const distance_kernel kernels[] = {
+#if defined(__x86_64__)
     {"avx512", 16, single_loop_avx512, batch_loop_avx512, has_avx512},
     {"avx2", 8, single_loop_avx2, batch_loop_avx2, has_avx2_and_fma},
+#endif
+#if defined(__wasm_simd128__)
+    {"simd128", 4, single_loop_simd128, batch_loop_simd128, runs_anywhere},
+#endif
     {"portable", 4, single_loop_portable, batch_loop_portable, runs_anywhere},
 };
 
@@ -82,7 +90,7 @@ const distance_kernel* widest_kernel() {
   for (const distance_kernel& kernel : kernels) {
     if (kernel.runs_here()) return &kernel;
   }
-  return &kernels[2];
+  return &kernels[std::size(kernels) - 1];
 }
 
 // Chosen when the program starts, so that the binary runs on any x86-64.

@@ -16,7 +16,7 @@
 //   vector_distances   the same for one vector and the cells of rows x_first .. x_last,
 //                      columns y_first .. y_last
 //   least_distance     the winning cell (squared measure) from such distances
-//   distance_kernel_name  the distance loop in use: "avx512", "avx2" or "portable"
+//   distance_kernel_name  the distance loop in use: "avx512", "avx2", "simd128" or "portable"
 //   use_distance_kernel   that loop from now on, if the processor runs it (for the tests);
 //                         false otherwise. nullptr: the widest one again.
 #pragma once

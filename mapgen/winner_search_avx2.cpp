@@ -1,4 +1,6 @@
 // The guarded fused distance loop in AVX2 with FMA: eight cells a chain.
+// Built for x86-64 only; elsewhere the table of loops leaves it out.
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <cstddef>
@@ -64,3 +66,5 @@ void batch_loop_avx2(const float* const* starts, size_t plane_size, int length,
                      const float* const* v, float* const* out) {
   fused_distances<avx2_lanes, batch_chains, batch_vectors>(starts, plane_size, length, v, out);
 }
+
+#endif

@@ -2,6 +2,8 @@
 // instructions are used, so that every processor with AVX-512 runs it.
 // GCC 12 warns about the deliberately undefined vectors inside its own AVX-512 conversions
 // (its bug 105593).
+// Built for x86-64 only; elsewhere the table of loops leaves it out.
+#if defined(__x86_64__)
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
@@ -80,3 +82,5 @@ void batch_loop_avx512(const float* const* starts, size_t plane_size, int length
                        const float* const* v, float* const* out) {
   fused_distances<avx512_lanes, batch_chains, batch_vectors>(starts, plane_size, length, v, out);
 }
+
+#endif

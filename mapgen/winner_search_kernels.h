@@ -8,7 +8,9 @@
 //   batch_loop_*   batch_vectors vectors, batch_chains chains: each cell's values are loaded
 //                  once for all of them
 // The sets: portable (four cells a chain, the compiler's vector types), avx2 (eight, fused and
-// guarded, needs AVX2 and FMA), avx512 (sixteen, fused and guarded, needs AVX-512F).
+// guarded, needs AVX2 and FMA), avx512 (sixteen, fused and guarded, needs AVX-512F), the last
+// two only where the compiler targets x86-64; simd128 (four, WebAssembly's SIMD, where the
+// module is built with it).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,10 @@ void single_loop_portable(const float* const* starts, size_t plane_size, int len
                           const float* const* v, float* const* out);
 void batch_loop_portable(const float* const* starts, size_t plane_size, int length,
                          const float* const* v, float* const* out);
+void single_loop_simd128(const float* const* starts, size_t plane_size, int length,
+                         const float* const* v, float* const* out);
+void batch_loop_simd128(const float* const* starts, size_t plane_size, int length,
+                        const float* const* v, float* const* out);
 void single_loop_avx2(const float* const* starts, size_t plane_size, int length,
                       const float* const* v, float* const* out);
 void batch_loop_avx2(const float* const* starts, size_t plane_size, int length,

@@ -33,11 +33,11 @@ float exact_step(float sum, float d) {
 // one is in use again afterwards.
 template <class test>
 void with_every_kernel(test check) {
-  for (const char* name : {"portable", "avx2", "avx512"}) {
+  for (const char* name : {"portable", "simd128", "avx2", "avx512"}) {
     if (!use_distance_kernel(name)) {
       EXPECT_STRNE(name, "portable");
       static bool told = false;
-      if (!told) std::printf("distance loop %s: not tested, the processor lacks it\n", name);
+      if (!told) std::printf("distance loop %s: not tested, not built or not run here\n", name);
       told = true;
       continue;
     }

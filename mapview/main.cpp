@@ -1,5 +1,5 @@
 #include "common/allocation.h"
-#include "mapview/mapview.h"
+#include "mapview/driver.h"
 
 int main(int argc, char** argv) {
   return run_checked(run_mapview, argc, argv);

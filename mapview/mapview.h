@@ -1,5 +1,4 @@
 // The map viewer: a trained map on the screen, from its three files or their bytes.
-//   run_mapview      main of mapview; returns the exit status of a normal end
 //   show_map         the screen session: start-up with the colour test, palette, the map, the
 //                    key wait and the close
 //   mapview_picture  mapview's picture as bytes (memory_picture.h) from the difference,
@@ -12,6 +11,5 @@
 #include "mapview/map_files.h"
 #include "screen/memory_picture.h"
 
-int run_mapview(int argc, char** argv);
 void show_map(const map_sources& sources);
 std::string mapview_picture(const map_sources& sources, const picture_request& request);

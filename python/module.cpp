@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "library/vector_tools.h"
-#include "mapgen/random.h"
 #include "python/python_call.h"
 #include "python/python_values.h"
 #include "python/trained_map_type.h"
 
 namespace py = pybind11;
+using namespace vector_tools;
 
 namespace {
 
@@ -220,9 +220,7 @@ trained_map_object train(py::object values, py::object labels, py::object epochs
   settings.epochs = int_argument(epochs, "epochs");
   settings.final_size = size.is_none() ? 0 : int_argument(size, "size");
   settings.initial_size = start.is_none() ? 0 : int_argument(start, "start");
-  trained_map_object result;
-  result.seed = seed.is_none() ? clock_seed() : int_argument(seed, "seed");
-  settings.seed = static_cast<uint32_t>(result.seed);
+  if (!seed.is_none()) settings.seed = int_argument(seed, "seed");
   python_call call;
   progress_hook hook{&call, progress};
   if (!progress.is_none()) {
@@ -231,16 +229,18 @@ trained_map_object train(py::object values, py::object labels, py::object epochs
     settings.progress = report_progress;
     settings.progress_context = &hook;
   }
+  trained_map_object result;
   result.map =
       run_released(call, report_kind::value, [&] { return train_map(held.vectors, settings); });
+  result.seed = result.map.seed;
   return result;
 }
 
 py::array single_linkage(py::object values) {
   held_values held = unlabelled_values(values);
   python_call call;
-  std::vector<linkage_row> rows = run_released(
-      call, report_kind::value, [&] { return linkage_of(cluster_values(held.vectors)); });
+  std::vector<linkage_row> rows =
+      run_released(call, report_kind::value, [&] { return cluster_values(held.vectors).merges; });
   py::array_t<double> matrix({static_cast<py::ssize_t>(rows.size()), py::ssize_t{4}});
   auto at = matrix.mutable_unchecked<2>();
   for (size_t m = 0; m < rows.size(); ++m) {

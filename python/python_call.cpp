@@ -31,12 +31,10 @@ bool python_stop_requested(void* context) {
   return true;
 }
 
-void raise_report(const error_report& report, report_kind kind) {
-  std::string message = report.message.empty() ? report.text : report.message;
-  // Values come from no file: a report's first line that names the file names none.
-  const std::string no_file = "file \"\"\n";
-  if (message.compare(0, no_file.size(), no_file) == 0) message.erase(0, no_file.size());
-  PyObject* type = kind == report_kind::file ? PyExc_OSError : PyExc_ValueError;
+void raise_report(const vector_tools::error_report& report, report_kind kind) {
+  const std::string& message = report.message;
+  bool file = kind == report_kind::file || report.system_error != 0;
+  PyObject* type = file ? PyExc_OSError : PyExc_ValueError;
   if (message == "Out of memory") type = PyExc_MemoryError;
   // The report's text escapes every byte that is not UTF-8, so it is a valid str.
   PyErr_SetString(type, message.c_str());

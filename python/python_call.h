@@ -2,8 +2,9 @@
 // that lets Python's signal handlers run about every 50 ms (so that Ctrl-C stops a training or
 // a clustering), and what ends it comes back as a Python exception.
 //   report_kind   the exception that an error report becomes: ValueError for what the caller
-//                 gave, OSError for a file that cannot be read or written; the report "Out of
-//                 memory" is MemoryError either way. Its text is the report's message.
+//                 gave, OSError for a file that cannot be read or written (or a report of a
+//                 failed system call); the report "Out of memory" is MemoryError either way.
+//                 Its text is the report's message.
 //   python_call   one call's state: whether it runs on Python's main thread (the only one whose
 //                 signal handlers run), the exception of a handler or a callback that stopped it
 //   run_released  runs work() with the GIL released and the cancel check of call on the
@@ -21,8 +22,7 @@
 #include <optional>
 #include <utility>
 
-#include "common/call_control.h"
-#include "common/diagnostics.h"
+#include "library/vector_tools.h"
 
 enum class report_kind { value, file };
 
@@ -39,22 +39,22 @@ struct python_call {
 };
 
 bool python_stop_requested(void* call);
-[[noreturn]] void raise_report(const error_report& report, report_kind kind);
+[[noreturn]] void raise_report(const vector_tools::error_report& report, report_kind kind);
 [[noreturn]] void raise_stop(python_call& call);
 
 template <typename Work>
 auto run_released(python_call& call, report_kind kind, Work&& work) -> decltype(work()) {
   std::optional<decltype(work())> result;
-  std::optional<error_report> report;
+  std::optional<vector_tools::error_report> report;
   bool stopped = false, no_memory = false;
   {
     pybind11::gil_scoped_release released;
-    cancel_scope scope(cancel_check{python_stop_requested, &call});
+    vector_tools::cancel_scope scope(vector_tools::cancel_check{python_stop_requested, &call});
     try {
       result.emplace(work());
-    } catch (const error_report& failure) {
+    } catch (const vector_tools::error_report& failure) {
       report = failure;
-    } catch (const call_cancelled&) {
+    } catch (const vector_tools::call_cancelled&) {
       stopped = true;
     } catch (const std::bad_alloc&) {
       no_memory = true;
@@ -79,5 +79,5 @@ void call_python(python_call& call, Callback&& callback) {
       failed = true;
     }
   }
-  if (failed) throw call_cancelled();
+  if (failed) throw vector_tools::call_cancelled();
 }

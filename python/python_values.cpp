@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/text.h"
+#include "library/vector_tools.h"
 
 namespace py = pybind11;
+using namespace vector_tools;
 
 [[noreturn]] static void raise_value_error(const std::string& message) {
   PyErr_SetString(PyExc_ValueError, message.c_str());
@@ -138,9 +139,7 @@ held_values values_of_lines(py::handle values, py::handle label_lines) {
                       std::to_string(result.vectors.count) + " vectors");
   }
   for (const std::string& line : result.vectors.label_lines) {
-    size_t end = 0;
-    while (end < line.size() && !is_blank(line[end])) ++end;
-    result.vectors.labels.push_back(line.substr(0, end));
+    result.vectors.labels.push_back(label_of_line(line));
   }
   return result;
 }

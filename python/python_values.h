@@ -28,13 +28,11 @@
 
 #include <string>
 
-#include "common/value_scale.h"
-#include "common/vector_values.h"
-#include "screen/memory_picture.h"
+#include "library/vector_tools.h"
 
 struct held_values {
   pybind11::array array;
-  vector_values vectors;
+  vector_tools::vector_values vectors;
 };
 
 pybind11::array float_rows(pybind11::handle values);
@@ -45,6 +43,6 @@ std::string bytes_of_text(pybind11::handle text, const char* what);
 pybind11::str text_of_bytes(const std::string& bytes);
 std::string bytes_of_path(pybind11::handle path);
 int int_argument(pybind11::handle value, const char* name);
-value_scale bounds_of(pybind11::handle lower, pybind11::handle upper);
-picture_request request_of(const std::string& format, const std::string& adapter);
+vector_tools::value_scale bounds_of(pybind11::handle lower, pybind11::handle upper);
+vector_tools::picture_request request_of(const std::string& format, const std::string& adapter);
 pybind11::bytes picture_bytes(const std::string& bytes);

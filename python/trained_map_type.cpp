@@ -7,11 +7,11 @@
 #include <string>
 
 #include "library/vector_tools.h"
-#include "mapgen/driver.h"
 #include "python/python_call.h"
 #include "python/python_values.h"
 
 namespace py = pybind11;
+using namespace vector_tools;
 
 static const char type_doc[] =
     R"(A self-organising map trained by train_map, with everything mapgen writes.
@@ -162,11 +162,7 @@ void save(const trained_map_object& self, py::object base, py::object title) {
   std::string title_text = bytes_of_text(title, "title");
   python_call call;
   run_released(call, report_kind::value, [&] {
-    check_base_name(base_name.c_str());
-    return 0;
-  });
-  run_released(call, report_kind::file, [&] {
-    save_mapgen_files(format_files(self.map, title_text.c_str(), "mapgen"), base_name.c_str());
+    save_mapgen_files(format_files(self.map, title_text.c_str()), base_name.c_str());
     return 0;
   });
 }

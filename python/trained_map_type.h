@@ -6,10 +6,10 @@
 
 #include <pybind11/pybind11.h>
 
-#include "mapgen/map_training.h"
+#include "library/vector_tools.h"
 
 struct trained_map_object {
-  trained_map map;
+  vector_tools::trained_map map;
   long long seed = 0;  // as given, or the clock's
 };
 

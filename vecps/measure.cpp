@@ -33,8 +33,8 @@ chart_measure measure_vectors(line_reader& reader, value_scale& scale) {
       read_data_line(reader, true);
       float value;
       if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
-        error_exit("file \"%s\", line %li\nMissing value for vector '%s'", reader.file_name,
-                   reader.line_number, label.c_str());
+        file_error_exit(reader.file_name, reader.line_number, "Missing value for vector '%s'",
+                        label.c_str());
       }
       note_value(scale, value);
     }

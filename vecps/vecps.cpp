@@ -3,22 +3,11 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
-#include "common/help.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
 #include "common/output_file.h"
-#include "vecps/command_line.h"
 #include "vecps/measure.h"
 #include "vecps/page.h"
-
-static const char vecps_usage[] =
-    "\n"
-    "Part of the vector tools\n"
-    "\n"
-    "Syntax: %s -i file.vec [-c] [-l float] [-u float]\n"
-    "  -c: area of circle\n"
-    "  -l: lower bound\n"
-    "  -u: upper bound\n";
 
 // The second pass, over the same open file. The first pass found every value line there and a
 // number; what the second finds otherwise, check_second_reading reports at its end.
@@ -31,35 +20,6 @@ void write_vectors(ps_page& page, line_reader& reader, int length, const value_s
     }
     end_vector(page);
   }
-}
-
-int run_vecps(int argc, char** argv) {
-  set_program_name(argv[0], name_case::as_typed);
-  usage_text = vecps_usage;
-  answer_help_request(argc, argv, "vecps");
-  chart_options options = read_chart_options(argc, argv);
-  line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found",
-                                          "File \"%s\" changed while it was read"}};
-  open_data_file(reader, options.file_name);
-  // The file is read twice; a pipe would give an empty second pass under a full header.
-  if (ftell(reader.stream) < 0) {
-    error_exit("File \"%s\" cannot be read twice (it cannot be rewound)", options.file_name);
-  }
-  chart_measure measure = measure_vectors(reader, options.scale);
-  fix_bounds(options.scale);
-  report_scaling(options.scale);
-  rewind_data_file(reader);
-  read_data_line(reader, false);  // the vector length line, already known
-  ps_page page;
-  write_page_start(page, measure, options.file_name, options.circles, program_name);
-  write_vectors(page, reader, measure.length, options.scale);
-  check_second_reading(reader);
-  write_page_end(page);
-  close_data_file(reader);
-  fwrite(page.text.data(), 1, page.text.size(), stdout);
-  check_output(stdout);
-  close_standard_output();
-  return 0;
 }
 
 chart_measure measure_chart_values(const vector_values& vectors, value_scale& scale) {
@@ -79,7 +39,7 @@ chart_measure measure_chart_values(const vector_values& vectors, value_scale& sc
 
 std::string vecps_page(const vector_values& vectors, value_scale bounds, bool discs,
                        const char* title, std::string* report) {
-  program_name_scope name("vecps", vecps_usage);
+  program_name_scope name("vecps", "");
   chart_measure measure = measure_chart_values(vectors, bounds);
   fix_bounds(bounds);
   ps_page page;

@@ -1,10 +1,5 @@
 // vecps: a vector file charted on one PostScript page on the standard output, a row of cells
 // per vector with its label, the file name under the chart; as a call, the same for values.
-//   run_vecps      the whole run: options, the measuring pass with the scaling report on the
-//                  standard error stream, then the page from a second reading of the same open
-//                  file, written when it is complete and the second reading agreed with the
-//                  first (line_reader.h); returns the exit status 0, and ends through the error
-//                  report on any failure, before any of the page is written
 //   write_vectors  the second pass: every vector's cells and label on the page, the reader
 //                  after the vector length line
 //   measure_chart_values the first pass over values (vector_values.h, checked): the vector length
@@ -25,7 +20,6 @@
 #include "vecps/measure.h"
 #include "vecps/page.h"
 
-int run_vecps(int argc, char** argv);
 void write_vectors(ps_page& page, line_reader& reader, int length, const value_scale& scale);
 chart_measure measure_chart_values(const vector_values& vectors, value_scale& scale);
 std::string vecps_page(const vector_values& vectors, value_scale bounds, bool discs,

@@ -1,5 +1,5 @@
 #include "common/allocation.h"
-#include "vecview/vecview.h"
+#include "vecview/driver.h"
 
 int main(int argc, char** argv) {
   return run_checked(run_vecview, argc, argv);

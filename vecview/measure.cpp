@@ -38,8 +38,8 @@ float read_value(line_reader& reader, const std::string& label) {
   if (!scan_float(reader.line, &value) || !std::isfinite(value)) {
     // The first reading found a number there.
     if (in_second_reading(reader)) report_changed(reader);
-    error_exit("file \"%s\", line %li\nMissing value for vector '%s'", reader.file_name,
-               reader.line_number, label.c_str());
+    file_error_exit(reader.file_name, reader.line_number, "Missing value for vector '%s'",
+                    label.c_str());
   }
   return value;
 }

@@ -5,8 +5,8 @@
 #include "vecview/shades.h"
 
 void check_drawable(const vector_measure& measure, const char* file_name) {
-  if (measure.count == 0) error_exit("file \"%s\"\nNo vectors", file_name);
-  if (measure.length == 0) error_exit("file \"%s\"\nVector length 0: no cells to draw", file_name);
+  if (measure.count == 0) file_error_exit(file_name, 0, "No vectors");
+  if (measure.length == 0) file_error_exit(file_name, 0, "Vector length 0: no cells to draw");
 }
 
 grid_layout grid_layout_of(const vector_measure& measure, int max_x, int max_y,
@@ -14,14 +14,13 @@ grid_layout grid_layout_of(const vector_measure& measure, int max_x, int max_y,
   grid_layout layout;
   long room = static_cast<long>(max_x) - 5 - measure.label_width;
   if (room < 0 || static_cast<unsigned long>(room) < measure.length) {
-    error_exit(
-        "file \"%s\"\n%lu values and labels of %li pixels do not fit on a screen %i "
-        "pixels wide",
-        file_name, measure.length, measure.label_width, max_x + 1);
+    file_error_exit(file_name, 0,
+                    "%lu values and labels of %li pixels do not fit on a screen %i pixels wide",
+                    measure.length, measure.label_width, max_x + 1);
   }
   if (measure.count > max_y) {
-    error_exit("file \"%s\"\n%li vectors do not fit on a screen %i pixels high", file_name,
-               measure.count, max_y + 1);
+    file_error_exit(file_name, 0, "%li vectors do not fit on a screen %i pixels high",
+                    measure.count, max_y + 1);
   }
   // A cell is at most a tenth of the screen's width and height.
   layout.cell_width = static_cast<int>(static_cast<unsigned long>(room) / measure.length);

@@ -1,11 +1,5 @@
 // vecview: the vectors of a vector file as rows of coloured cells on the graphics screen, or
 // with -t as lines of shade characters on the standard output; as calls, the same for values.
-//   run_vecview      the whole run: options, the measuring pass, the screen or the text lines in
-//                    the second pass, the key wait, the scaling report on the standard error
-//                    stream; returns the exit status, and ends through the error report on
-//                    failure. The second pass reads the same open file and must read it as the
-//                    first did (line_reader.h); the text lines are written, the picture shown,
-//                    only after it did.
 //   measure_view_values   the first pass over values (vector_values.h, checked): the vector length,
 //                    the number of vectors and the widest label line, every value noted on the
 //                    scale
@@ -45,7 +39,6 @@ struct vecview_output {
   std::string scaling;  // the scaling report
 };
 
-int run_vecview(int argc, char** argv);
 vector_measure measure_view_values(const vector_values& vectors, value_scale& scale);
 void add_row(vector_rows& rows, const float* values, unsigned long length,
              const std::string& label);

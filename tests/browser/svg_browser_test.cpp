@@ -25,8 +25,8 @@ constexpr int screen_width = 640, screen_height = 480;
 std::string label_file() {
   const char* labels[] = {
       "\xC3\x85ngstr\xC3\xB6m",  // Ångström
-      "\xC3\x87"
-      "a_va?",                                              // Ça_va?
+      ("\xC3\x87"
+       "a_va?"),                                            // Ça_va?
       "\xC3\xBFjpqg_|",                                     // ÿjpqg_|
       "\xC3\x89\xC3\x96\xC3\x9C-\xC3\xA8\xC3\xA0\xC3\xA7",  // ÉÖÜ-èàç
       "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1",           // Αθήνα

@@ -15,7 +15,7 @@ std::string report_of(Call&& call) {
   try {
     call();
   } catch (const error_report& report) {
-    return report.text;
+    return report_text(report);
   }
   return "";
 }

@@ -1,0 +1,32 @@
+#include "clusterview/driver.h"
+
+#include "clusterview/clusterview.h"
+#include "common/allocation.h"
+#include "common/diagnostics.h"
+#include "common/help.h"
+#include "common/output_file.h"
+
+static const char clusterview_usage[] =
+    "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
+
+static const line_reader_settings reader_settings{comment_rule::whole_line,
+                                                  "Bestand \"%s\" niet gevonden"};
+
+int clusterview_main(int argc, char** argv) {
+  take_reserve_block();
+  share_allocator_pool();
+  set_program_name(argv[0], name_case::as_typed);
+  usage_text = clusterview_usage;
+  answer_help_request(argc, argv, "clusterview");
+  if (argc != 2) usage_exit();
+  const char* file_name = argv[1];
+
+  vector_table table;
+  table.layout = table_layout::references;
+  load_vector_file(table, file_name, reader_settings);
+  float largest;
+  merge_plan plan = order_pass(table, file_name, stdout, &largest);
+  show_tree(table, plan, largest);
+  close_standard_output();
+  return 0;
+}

@@ -1,0 +1,50 @@
+#include "vecps/driver.h"
+
+#include <cstdio>
+
+#include "common/diagnostics.h"
+#include "common/help.h"
+#include "common/line_reader.h"
+#include "common/output_file.h"
+#include "vecps/command_line.h"
+#include "vecps/measure.h"
+#include "vecps/page.h"
+#include "vecps/vecps.h"
+
+static const char vecps_usage[] =
+    "\n"
+    "Part of the vector tools\n"
+    "\n"
+    "Syntax: %s -i file.vec [-c] [-l float] [-u float]\n"
+    "  -c: area of circle\n"
+    "  -l: lower bound\n"
+    "  -u: upper bound\n";
+
+int run_vecps(int argc, char** argv) {
+  set_program_name(argv[0], name_case::as_typed);
+  usage_text = vecps_usage;
+  answer_help_request(argc, argv, "vecps");
+  chart_options options = read_chart_options(argc, argv);
+  line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found",
+                                          "File \"%s\" changed while it was read"}};
+  open_data_file(reader, options.file_name);
+  // The file is read twice; a pipe would give an empty second pass under a full header.
+  if (ftell(reader.stream) < 0) {
+    error_exit("File \"%s\" cannot be read twice (it cannot be rewound)", options.file_name);
+  }
+  chart_measure measure = measure_vectors(reader, options.scale);
+  fix_bounds(options.scale);
+  report_scaling(options.scale);
+  rewind_data_file(reader);
+  read_data_line(reader, false);  // the vector length line, already known
+  ps_page page;
+  write_page_start(page, measure, options.file_name, options.circles, program_name);
+  write_vectors(page, reader, measure.length, options.scale);
+  check_second_reading(reader);
+  write_page_end(page);
+  close_data_file(reader);
+  fwrite(page.text.data(), 1, page.text.size(), stdout);
+  check_output(stdout);
+  close_standard_output();
+  return 0;
+}
