@@ -13,6 +13,7 @@
 
 #include "bgi/bgi_fixture.h"
 #include "bgi/graphics.h"
+#include "bgi/svg_text.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/svg_picture.h"
@@ -464,6 +465,57 @@ TEST_F(SvgTest, RenderedTextTakesEightPixelsACharacter) {
     EXPECT_GE(right, end - 6) << labels[i];
     EXPECT_GE(highest, top - 1) << labels[i];
     EXPECT_LE(lowest, top + 8) << labels[i];
+  }
+}
+
+// The font's own advance with the letter spacing is the 8 pixels of a cell, so that a viewer
+// that places a text by its first position alone keeps a long label in its cells: a spacing a
+// few hundredths of a pixel off drifts by pixels over 75 characters. The text is given one
+// position only, so the renderer advances by the font: the last M's ink ends 74 cells after the
+// first one's.
+TEST(SvgFont, AdvanceWithTheLetterSpacingIsOneCell) {
+  std::string path = make_temp_dir() + "/font.svg";
+  write_file(path, std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
+                               "height=\"40\" ") +
+                       svg_font_attributes +
+                       "><rect width=\"640\" height=\"40\" fill=\"#000\"/>"
+                       "<text x=\"20\" y=\"20\" fill=\"#fff\">" +
+                       std::string(75, 'M') + "</text></svg>");
+  picture rendered = render_svg(path);
+  ASSERT_EQ(rendered.width, 640);
+  int first_right = -1, right = -1;
+  for (int y = 0; y < rendered.height; ++y) {
+    for (int x = 0; x < rendered.width; ++x) {
+      if (rendered.at(x, y).red <= 60) continue;
+      if (x < 20 + 8) first_right = std::max(first_right, x);
+      right = std::max(right, x);
+    }
+  }
+  ASSERT_GE(first_right, 20);
+  EXPECT_NEAR(right, first_right + 74 * 8, 1);
+}
+
+// A path drawn again over an earlier one hides only what it covers: the same line or arc drawn
+// thinner in another colour leaves the thicker one's edges showing.
+TEST_F(SvgTest, ThinnerPathOverAThickerOneLeavesItsEdges) {
+  struct {
+    const char* what;
+    void (*draw)(int thickness);
+  } cases[] = {
+      {"a slanted line", [](int) { line(20, 30, 300, 130); }},
+      {"an arc", [](int) { arc(200, 240, 20, 160, 90); }},
+  };
+  for (const auto& c : cases) {
+    open_screen("");
+    setcolor(12);
+    setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    c.draw(THICK_WIDTH);
+    setcolor(14);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    c.draw(NORM_WIDTH);
+    std::string svg = written_svg();
+    EXPECT_EQ(occurrences(svg, "stroke-width=\"3\""), 1) << c.what << "\n" << svg;
+    EXPECT_EQ(rendering_differences(read_png(png_path), render_svg(svg_path), {}), "") << c.what;
   }
 }
 

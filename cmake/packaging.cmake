@@ -23,8 +23,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "clusterview draws the tree of a single-linkage merge clustering; vecview"
   "shows the vectors as rows of coloured cells or shade characters; vecps"
   "charts them on a PostScript page; csv2vec turns a table in CSV into a"
-  "vector file. Screen pictures open in a window or are written to PNG or SVG"
-  "files.")
+  "vector file; mapreport writes a trained map, the merge tree and the values"
+  "of its vectors as one HTML page to explore in a browser. Screen pictures"
+  "open in a window or are written to PNG or SVG files.")
 if(PYTHON_MODULE)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "\n"
          "The Python module vector_tools runs the same computations on numpy arrays,\n"

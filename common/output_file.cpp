@@ -1,10 +1,5 @@
 #include "common/output_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -12,6 +7,7 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "common/rename_record.h"
 #include "common/replace_file.h"
 #include "common/temporary_files.h"
 
@@ -29,15 +25,6 @@ struct output_entry {
 };
 
 thread_local std::vector<output_entry> open_files;
-
-// The files that lock_output_file opened and locked, not yet taken by create_output_file.
-struct locked_entry {
-  std::string name;
-  int descriptor;
-  int note;  // of a file that lock_output_file made, removed unless it is taken
-};
-
-std::vector<locked_entry> locked_files;
 
 output_entry* entry_of(FILE* stream) {
   for (output_entry& entry : open_files) {
@@ -79,60 +66,8 @@ FILE* add_file(const char* name, FILE* stream, bool complete, const replacement&
 
 }  // namespace
 
-// The name may have been removed or replaced between the open and the lock, by a run that ended
-// and removed the file it had made: then the lock guards another file, and the open is tried
-// again. A file made here is noted only once it is made, so that no signal removes another's.
-bool lock_output_file(const char* name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    struct stat by_name, by_descriptor;
-    if (stat(name, &by_name) == 0 && !S_ISREG(by_name.st_mode)) return true;
-    int note = -1;
-    int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      note = note_temporary_file(name);
-    } else {
-      if (errno != EEXIST) return true;
-      descriptor = open(name, O_WRONLY | O_CLOEXEC);
-      if (descriptor < 0 && errno == ENOENT) continue;
-      if (descriptor < 0) return true;
-    }
-    // A file system without locks leaves the file unlocked.
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-      close(descriptor);
-      keep_temporary_file(note);
-      return false;
-    }
-    if (fstat(descriptor, &by_descriptor) == 0 && stat(name, &by_name) == 0 &&
-        by_descriptor.st_dev == by_name.st_dev && by_descriptor.st_ino == by_name.st_ino) {
-      locked_files.push_back(locked_entry{name, descriptor, note});
-      return true;
-    }
-    close(descriptor);
-    keep_temporary_file(note);
-  }
-  return true;
-}
-
-// An existing file emptied; one that lock_output_file locked is emptied and kept open, so that
-// the lock lasts as long as the process.
-static FILE* open_in_place(const char* name) {
-  for (size_t i = 0; i < locked_files.size(); ++i) {
-    locked_entry entry = locked_files[i];
-    if (entry.name != name) continue;
-    locked_files.erase(locked_files.begin() + static_cast<long>(i));
-    FILE* stream = ftruncate(entry.descriptor, 0) == 0 ? fdopen(entry.descriptor, "w") : nullptr;
-    if (!stream) {
-      close(entry.descriptor);
-      return nullptr;
-    }
-    keep_temporary_file(entry.note);
-    return stream;
-  }
-  return fopen(name, "w");
-}
-
 FILE* create_output_file(const char* name) {
-  return add_file(name, open_in_place(name), false, replacement{});
+  return add_file(name, fopen(name, "w"), false, replacement{});
 }
 
 FILE* create_complete_file(const char* name, const char* failure_format) {
@@ -215,12 +150,34 @@ void close_file_set(file_set& set, const std::vector<const std::string*>& bytes)
   }
 }
 
+// Once the record is written the set is committed: a failed rename leaves the record and the
+// files it names, which the next opener of the set renames, instead of removing them.
 void place_file_set(file_set& set) {
   ending_signals_held hold;
+  std::vector<rename_step> steps;
+  std::vector<std::string> finals;
+  for (const replacement& file : set.files) {
+    if (file.temporary_path.empty()) continue;
+    steps.push_back({file.temporary_path, file.final_path});
+    finals.push_back(file.final_path);
+  }
+  if (!set.record.empty() && !write_rename_record(set.record, steps)) {
+    write_error(("\"" + set.record + "\"").c_str(), errno);
+  }
   for (; set.renamed < set.files.size(); ++set.renamed) {
-    if (!place_replacement(&set.files[set.renamed])) {
-      write_error(("\"" + set.names[set.renamed] + "\"").c_str(), errno);
+    if (place_replacement(&set.files[set.renamed])) continue;
+    int reason = errno;
+    if (!set.record.empty()) {
+      for (size_t i = set.renamed; i < set.files.size(); ++i) {
+        keep_temporary_file(set.files[i].note);
+        set.files[i] = replacement{};
+      }
     }
+    write_error(("\"" + set.names[set.renamed] + "\"").c_str(), reason);
+  }
+  if (!sync_folders(finals)) write_error(("\"" + set.names.back() + "\"").c_str(), errno);
+  if (!set.record.empty() && !remove_rename_record(set.record)) {
+    write_error(("\"" + set.record + "\"").c_str(), errno);
   }
 }
 

@@ -2,11 +2,6 @@
 // or close that fails ends the program with the report "Write error on \"%s\": %s", the file's
 // name and the system's reason ("Write error on the standard output: %s" for the standard
 // output, "... the standard error stream: %s" for that one).
-//   lock_output_file       takes the advisory lock on a regular file that create_output_file
-//                          will write, opening it without emptying it: false when another open
-//                          of the file holds the lock. A name that cannot be opened yet is left
-//                          to create_output_file's report; a file made here goes at the end of
-//                          the process unless create_output_file took it
 //   create_output_file     a file written in place as the program goes (mapgen's log), an
 //                          existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
 //                          cannot be created
@@ -31,7 +26,10 @@
 //                          the write error of a file that fails
 //   place_file_set         renames the closed files into place one after the other; an ending
 //                          signal (temporary_files.h) that comes meanwhile waits for the last
-//                          rename
+//                          rename. A set with a record name writes that record of its renames
+//                          first (rename_record.h) and removes it after the last rename and
+//                          the sync of the folders; should a rename fail, the record and the
+//                          temporary files not yet renamed stay for the next opener to finish
 //   write_complete_files   a set of files given as bytes, opened and written at once
 #pragma once
 
@@ -50,6 +48,7 @@ struct file_set {
   std::vector<std::string> names;
   std::vector<replacement> files;
   size_t renamed = 0;
+  std::string record;  // of the renames (rename_record.h); "" for none
 };
 
 struct file_bytes {
@@ -57,7 +56,6 @@ struct file_bytes {
   const std::string* bytes;
 };
 
-bool lock_output_file(const char* name);
 FILE* create_output_file(const char* name);
 extern const char cannot_create_format[];
 FILE* create_complete_file(const char* name, const char* failure_format = cannot_create_format);

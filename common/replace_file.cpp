@@ -48,11 +48,9 @@ bool follow_links(std::string path, std::string* target) {
   return false;
 }
 
-// The start of the names of final_path's temporary files: hidden, and the file name cut short
-// enough that the whole name stays within a file name's 255 bytes.
+// The start of the names of final_path's temporary files.
 std::string temporary_prefix(const std::string& final_path) {
-  std::string directory = directory_of(final_path);
-  return directory + "." + final_path.substr(directory.size(), 200) + ".tmp";
+  return hidden_name_beside(final_path, ".tmp");
 }
 
 // The process number of a temporary file's name: prefix, then "PID-N".
@@ -129,6 +127,12 @@ bool may_replace(const std::string& final_path) {
 
 }  // namespace
 
+// The file name cut short enough that the whole name stays within a file name's 255 bytes.
+std::string hidden_name_beside(const std::string& path, const char* ending) {
+  std::string directory = directory_of(path);
+  return directory + "." + path.substr(directory.size(), 200) + ending;
+}
+
 bool open_replacement(const char* path, replacement* r) {
   *r = replacement{};
   if (!*path) {
@@ -165,8 +169,29 @@ bool open_replacement(const char* path, replacement* r) {
   return true;
 }
 
+// A file system that cannot sync a file (EINVAL) keeps it as well as it can; any other failure
+// of the sync means that the data may not be on the disk.
+static bool synced(int descriptor, bool folder) {
+  int result = folder ? fsync(descriptor) : fdatasync(descriptor);
+  return result == 0 || errno == EINVAL;
+}
+
+bool sync_folder_of(const std::string& path) {
+  std::string directory = directory_of(path);
+  int descriptor =
+      open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  bool done = synced(descriptor, true);
+  int reason = errno;
+  close(descriptor);
+  errno = reason;
+  return done;
+}
+
 // A write that failed earlier leaves the stream's error flag; its reason is the errno that the
-// failed write left, unless the flush fails again and gives a fresh one.
+// failed write left, unless the flush fails again and gives a fresh one. The data of a file to
+// be renamed reach the disk before the rename, so that a power cut never leaves the new name
+// on an empty or cut-off file.
 bool finish_replacement(replacement* r) {
   int earlier = errno;
   int reason = 0;
@@ -174,6 +199,8 @@ bool finish_replacement(replacement* r) {
     reason = errno;
   } else if (ferror(r->file)) {
     reason = earlier ? earlier : EIO;
+  } else if (!r->temporary_path.empty() && !synced(fileno(r->file), false)) {
+    reason = errno;
   }
   if (fclose(r->file) != 0 && reason == 0) reason = errno;
   r->file = nullptr;
@@ -184,21 +211,24 @@ bool finish_replacement(replacement* r) {
 }
 
 bool place_replacement(replacement* r) {
-  int reason = 0;
   if (!r->temporary_path.empty() && rename(r->temporary_path.c_str(), r->final_path.c_str()) != 0) {
-    reason = errno;
-    unlink(r->temporary_path.c_str());
+    return false;
   }
   r->temporary_path.clear();
   keep_temporary_file(r->note);
   r->note = -1;
-  if (reason == 0) return true;
-  errno = reason;
-  return false;
+  return true;
 }
 
 bool commit_replacement(replacement* r) {
-  return finish_replacement(r) && place_replacement(r);
+  bool renamed = !r->temporary_path.empty();
+  std::string final_path = r->final_path;
+  if (!finish_replacement(r)) return false;
+  if (!place_replacement(r)) {
+    abandon_replacement(r);
+    return false;
+  }
+  return !renamed || sync_folder_of(final_path);
 }
 
 void abandon_replacement(replacement* r) {

@@ -8,13 +8,20 @@
 // is open removes its temporary file then (temporary_files.h); one that was killed leaves it,
 // and the next replacement of the same name removes it.
 //   open_replacement     starts the writing of path; false when it cannot be started
-//   commit_replacement   finish_replacement, then place_replacement; false when either failed
-//   finish_replacement   checks the writes, flushes and closes; false when any of it failed,
-//                        the temporary file then removed
+//   commit_replacement   finish_replacement, place_replacement, then sync_folder_of the file;
+//                        false when any of them failed
+//   finish_replacement   checks the writes, flushes, syncs the temporary file's data to the
+//                        disk and closes; false when any of it failed, the temporary file then
+//                        removed
+//   hidden_name_beside   a hidden name in path's folder for a file of the program's own: "."
+//                        path's file name (its first 200 bytes) and ending
+//   sync_folder_of       syncs the folder that holds path, so that the renames and removals in
+//                        it survive a power cut; false when the sync failed
 //   place_replacement    renames a finished file into place; false when the rename failed, the
-//                        temporary file then removed
+//                        temporary file then left to the caller (abandon_replacement removes it)
 //   abandon_replacement  closes and removes the temporary file; the final name is untouched.
-//                        After a failed call above, or a place_replacement, it does nothing
+//                        After a failed open, commit or finish, or a place_replacement that
+//                        renamed, it does nothing
 #pragma once
 
 #include <cstdio>
@@ -30,5 +37,7 @@ struct replacement {
 bool open_replacement(const char* path, replacement* r);
 bool commit_replacement(replacement* r);
 bool finish_replacement(replacement* r);
+bool sync_folder_of(const std::string& path);
+std::string hidden_name_beside(const std::string& path, const char* ending);
 bool place_replacement(replacement* r);
 void abandon_replacement(replacement* r);

@@ -13,6 +13,7 @@
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
 #include "mapgen/random.h"
+#include "mapreport/report_page.h"
 #include "mapview/mapview.h"
 #include "screen/memory_picture.h"
 #include "vecps/vecps.h"
@@ -277,6 +278,18 @@ std::string vecps_page(const vector_values& vectors, const value_scale& bounds, 
                        const char* title, std::string* report) {
   return guarded(
       [&] { return ::vecps_page(values_of(vectors), scale_of(bounds), discs, title, report); });
+}
+
+std::string map_report_page(const trained_map& map, const vector_values& vectors,
+                            const report_request& request) {
+  return guarded([&] {
+    return ::map_report_page(trained_of(map), values_of(vectors),
+                             ::report_request{request.title, request.value_names});
+  });
+}
+
+std::string report_frame(const std::string& page) {
+  return ::report_frame(page);
 }
 
 }  // namespace vector_tools

@@ -44,6 +44,8 @@
 //   clustering_result   clusterview's clustering: the rows in its leaf order (top to bottom),
 //                       the merges in its display order as linkage rows
 //   vecview_output      vecview -t's text and its scaling report
+//   report_request      mapreport's -t, and the names of the values (csv2vec's column names;
+//                       "value 1" ... where one is missing)
 //
 // Calls
 //   read_vector_values  a vector file read as mapgen and clusterview read it
@@ -68,6 +70,11 @@
 //   vecview_text        vecview -t's text of the values
 //   vecps_page          vecps's PostScript page of the values, discs for -c, title the file
 //                       name under the chart; the scaling report into report when given
+//   map_report_page     mapreport's page of a trained map and the vectors it was trained on
+//                       (map.rows gives each .top line's row): one HTML file that needs nothing
+//                       else; vectors of another count, length or labels are refused
+//   report_frame        the page as an iframe element that holds it whole, for a page that
+//                       shows it among others (a notebook)
 #pragma once
 
 #include <cstdint>
@@ -209,6 +216,11 @@ struct vecview_output {
   std::string scaling;
 };
 
+struct report_request {
+  std::string title;
+  std::vector<std::string> value_names;
+};
+
 vector_values read_vector_values(const char* name);
 std::string label_of_line(const std::string& line);
 
@@ -229,5 +241,9 @@ std::string vecview_picture(const vector_values& vectors, const value_scale& bou
 vecview_output vecview_text(const vector_values& vectors, const value_scale& bounds);
 std::string vecps_page(const vector_values& vectors, const value_scale& bounds, bool discs,
                        const char* title, std::string* report = nullptr);
+
+std::string map_report_page(const trained_map& map, const vector_values& vectors,
+                            const report_request& request);
+std::string report_frame(const std::string& page);
 
 }  // namespace vector_tools

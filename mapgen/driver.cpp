@@ -1,9 +1,12 @@
 #include "mapgen/driver.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
 #include "common/allocation.h"
+#include "common/base_lock.h"
 #include "common/diagnostics.h"
 #include "common/help.h"
 #include "common/line_reader.h"
@@ -72,8 +75,9 @@ void read_options(mapgen_options& state, int argc, char** argv) {
 }
 
 // The log's last line when the run fails after the log was begun: "Failed: " and the report's
-// message. It is written as well as it can be; the report says it all the same.
-static void log_failure(FILE* log) {
+// message. It is written as well as it can be; the report says it all the same, and names the
+// log that stays.
+[[noreturn]] static void log_failure(FILE* log, const std::string& log_name) {
   set_ending_line(-1, "");
   const char* message = "Out of memory";
   try {
@@ -86,14 +90,26 @@ static void log_failure(FILE* log) {
   fputs(message, log);
   fputs("\n", log);
   fflush(log);
+  try {
+    throw;
+  } catch (const error_report& report) {
+    // "Out of memory" stays as it is: a longer report needs memory that is not there.
+    if (report.message == "Out of memory") throw;
+    error_report named = report;
+    named.message += " (the run's log: \"" + escape_report_text(log_name.c_str()) + "\")";
+    throw named;
+  }
 }
 
-// The epochs and the output stage with their lines in the log, then the five files. A signal
-// until the files are renamed ends the run with a line in the log that says so; one that comes
-// while they are renamed waits until the set is whole, and ends the run without it.
-static int train_and_write(training_run& run, const mapgen_options& options, FILE* log) {
+// The epochs and the output stage with their lines in the run's log, then the six files, the
+// log among them: the earlier run's log stays with its files until the new set replaces them.
+// A signal until the files are renamed ends the run with a line in the run's log that says so;
+// one that comes while they are renamed waits until the set is whole, and ends the run without
+// it.
+static int train_and_write(training_run& run, const mapgen_options& options, FILE* log,
+                           const char* log_name) {
   set_ending_line(fileno(log), "Failed: ended by ");
-  // The five files' temporary files are made before the output stage, so that one that cannot
+  // The six files' temporary files are made before the output stage, so that one that cannot
   // be made is reported before the stage's work; they are written when all is known.
   struct set_opening {
     file_set set;
@@ -101,13 +117,16 @@ static int train_and_write(training_run& run, const mapgen_options& options, FIL
   } files{{}, options.base_name};
   auto open_files = [](void* context) {
     set_opening& f = *static_cast<set_opening*>(context);
-    open_map_set(f.set, f.base, false);
+    open_map_set(f.set, f.base, true);
   };
-  trained_map map = run_training(run, training_lines{log, options.verbose, open_files, &files});
+  trained_map map = run_training(
+      run, training_lines{log, options.verbose, isatty(STDOUT_FILENO) != 0, open_files, &files});
   close_map_set(files.set, format_files(map, options.input_name, program_name));
   ending_signals_held hold;
   place_file_set(files.set);
   set_ending_line(-1, "");
+  // Its copy is in place now.
+  unlink(log_name);
   return map.status;
 }
 
@@ -121,12 +140,13 @@ int run_mapgen(int argc, char** argv) {
   read_options(options, argc, argv);
   if (!options.input_name) error_exit("Naam input-file ontbreekt");
   if (!options.base_name) options.base_name = "koh_out";
-  // The log's lock tells a run that writes the same files, before either has emptied the log;
-  // the system releases it when the run ends, however it ends.
-  std::string log_name = std::string(options.base_name) + ".log";
-  if (!lock_output_file(log_name.c_str())) {
-    error_exit("Base name \"%s\" is in use by another run", options.base_name);
-  }
+  // The base name's lock tells a run that writes the same files, before either has touched
+  // them; a set that an earlier run left cut off is finished then. A signal removes the lock
+  // file with the run's temporary files.
+  base_lock lock;
+  lock_set_for_writing(options.base_name, &lock);
+  if (!lock.path.empty()) lock.note = note_temporary_file(lock.path.c_str());
+  std::string log_name = std::string(options.base_name) + ".run";
   vector_table table;
   table.layout = table_layout::contiguous;
   load_vector_file(table, options.input_name,
@@ -142,10 +162,9 @@ int run_mapgen(int argc, char** argv) {
   FILE* log = create_output_file(log_name.c_str());
   int status;
   try {
-    status = train_and_write(run, options, log);
+    status = train_and_write(run, options, log, log_name.c_str());
   } catch (...) {
-    log_failure(log);
-    throw;
+    log_failure(log, log_name);
   }
   close_output_file(log);
   close_standard_output();

@@ -157,14 +157,16 @@ TEST(MapgenRun, LargeMapWorks) {
   expect_renders(r);
 }
 
-// The five files are written together: one that cannot be written leaves an earlier run's
-// files as they were, and no part of the new ones; the log ends with the reason.
+// The six files are written together: one that cannot be written leaves an earlier run's
+// files as they were, its log included, and no part of the new ones; the run's log, which the
+// report names, ends with the reason.
 TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   run r;
   r.dir = make_temp_dir();
   write_file(r.dir + "/in.vec", identical);
   write_file(r.dir + "/out.map", "earlier map\n");
   write_file(r.dir + "/out.dif", "earlier differences\n");
+  write_file(r.dir + "/out.log", "earlier log\n");
   ASSERT_EQ(run_program("/bin/mkdir", {r.dir + "/out.spn"}).status, 0);
   program_call call;
   call.args = {"-q", "-i", "in.vec", "-o", "out", "-m", "2"};
@@ -172,17 +174,20 @@ TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   call.directory = r.dir;
   r.result = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(r.result.status, 1);
-  EXPECT_EQ(r.result.err, "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden\n\n");
+  EXPECT_EQ(r.result.err,
+            "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden (the run's log: "
+            "\"out.run\")\n\n");
   EXPECT_EQ(r.file(".map"), "earlier map\n");
   EXPECT_EQ(r.file(".dif"), "earlier differences\n");
+  EXPECT_EQ(r.file(".log"), "earlier log\n");
   // The files' temporary files are made before the output stage: its lines never come.
-  EXPECT_NE(r.file(".log").find("epoch: 1\t"), std::string::npos);
-  EXPECT_EQ(r.file(".log").find("Badness"), std::string::npos);
+  std::string log = r.file(".run");
+  EXPECT_NE(log.find("epoch: 1\t"), std::string::npos);
+  EXPECT_EQ(log.find("Badness"), std::string::npos);
   // The log says at its end why the run failed.
-  EXPECT_TRUE(r.file(".log").ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden\n"))
-      << r.file(".log");
-  EXPECT_EQ(names_in(r.dir),
-            (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map", "out.spn"}));
+  EXPECT_TRUE(log.ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden\n")) << log;
+  EXPECT_EQ(names_in(r.dir), (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map",
+                                                    "out.run", "out.spn"}));
   std::filesystem::remove_all(r.dir);
 }
 
@@ -269,13 +274,14 @@ TEST(MapgenErrors, OverflowingDistances) {
   run r = mapgen("1\nbig\n3e38\nsmall\n-3e38\n", {"-q"});
   EXPECT_EQ(r.result.status, 1);
   EXPECT_EQ(r.result.err,
-            "\nError mapgen: No winning cell for vector 'big': every distance reaches 3.37e38\n\n");
-  EXPECT_EQ(r.file(".log").substr(0, 12), "Mapsize: 3x3");  // the log was already begun
+            "\nError mapgen: No winning cell for vector 'big': every distance reaches 3.37e38 "
+            "(the run's log: \"out.run\")\n\n");
+  EXPECT_EQ(r.file(".run").substr(0, 12), "Mapsize: 3x3");  // the log was already begun
   run tree = mapgen("1\nzero\n0\nfar\n2e19\n", {"-q", "-e", "0"});
   EXPECT_EQ(tree.result.status, 1);
-  EXPECT_EQ(
-      tree.result.err,
-      "\nError mapgen: Distances between the vectors of \"in.vec\" overflow a 32-bit float\n\n");
+  EXPECT_EQ(tree.result.err,
+            "\nError mapgen: Distances between the vectors of \"in.vec\" overflow a 32-bit float "
+            "(the run's log: \"out.run\")\n\n");
   for (const char* extension : {".map", ".dif", ".ps", ".spn", ".top"}) {
     EXPECT_FALSE(tree.has(extension)) << extension;
   }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const five[] = {".map", ".dif", ".ps", ".spn", ".top"};
+const char* const six[] = {".log", ".map", ".dif", ".ps", ".spn", ".top"};
 
 std::string three_hundred_vectors() {
   std::string text = "2\n";
@@ -28,9 +28,9 @@ std::string three_hundred_vectors() {
 }  // namespace
 
 // However full the file system becomes, and at whichever file of the run, the folder holds the
-// earlier run's five files whole, or the new run's: the new set when the run went well, the
-// earlier set and a log that ends with the report's message when the report names another
-// file than the log.
+// earlier run's six files whole, or the new run's: the new set when the run went well, the
+// earlier set beside the run's log when it failed, the log ending with the report's message
+// when the report names another file than that log.
 TEST(MapgenFullDisk, EachFillingLeavesTheEarlierSetOrTheNewOne) {
   if (geteuid() != 0) GTEST_SKIP() << "a small file system of its own is mounted only as root";
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
@@ -51,38 +51,40 @@ TEST(MapgenFullDisk, EachFillingLeavesTheEarlierSetOrTheNewOne) {
     std::string dir = make_temp_dir();
     std::string size = "size=" + std::to_string(kilobytes) + "k";
     ASSERT_EQ(mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()), 0) << strerror(errno);
-    for (const char* extension : five) write_file(dir + "/out" + extension, "earlier\n");
+    for (const char* extension : six) write_file(dir + "/out" + extension, "earlier\n");
     call.directory = dir;
     program_result r = run_program(PROGRAM_PATH, call);
-    std::string log = read_file(dir + "/out.log");
+    std::set<std::string> left = {"out.log", "out.map", "out.dif", "out.ps", "out.spn", "out.top"};
     if (r.status == 2) {
       outcomes.insert("new set");
       EXPECT_EQ(r.err, "");
-      for (const char* extension : {".log", ".map", ".dif", ".ps", ".spn", ".top"}) {
+      for (const char* extension : six) {
         EXPECT_TRUE(read_file(dir + "/out" + extension) == read_file(alone + "/out" + extension))
             << "out" << extension;
       }
     } else {
       EXPECT_EQ(r.status, 1);
+      const std::string ending = ": No space left on device (the run's log: \"out.run\")\n\n";
       EXPECT_TRUE(r.err.starts_with("\nError mapgen: Write error on \"")) << r.err;
-      EXPECT_TRUE(r.err.ends_with("\": No space left on device\n\n")) << r.err;
-      for (const char* extension : five) {
+      EXPECT_TRUE(r.err.ends_with(ending)) << r.err;
+      for (const char* extension : six) {
         EXPECT_EQ(read_file(dir + "/out" + extension), "earlier\n") << "out" << extension;
       }
       size_t name = r.err.find('"') + 1;
       std::string failed = r.err.substr(name, r.err.find('"', name) - name);
       outcomes.insert(failed);
-      if (failed != "out.log") {
-        std::string message = r.err.substr(15, r.err.size() - 17);
+      std::string log = read_file(dir + "/out.run");
+      if (failed != "out.run") {
+        std::string message = r.err.substr(15, r.err.find(" (the run's log") - 15);
         EXPECT_TRUE(log.ends_with("\nFailed: " + message + "\n")) << log;
       }
+      left.insert("out.run");
     }
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.log", "out.map", "out.dif", "out.ps",
-                                                    "out.spn", "out.top"}));
+    EXPECT_EQ(names_in(dir), left);
     ASSERT_EQ(umount(dir.c_str()), 0) << strerror(errno);
   }
-  // The file system filled up at the log, at the last of the five and at one before it.
-  for (const char* outcome : {"new set", "out.log", "out.dif", "out.top"}) {
+  // The file system filled up at the run's log, at the last of the set and at one before it.
+  for (const char* outcome : {"new set", "out.run", "out.dif", "out.log"}) {
     EXPECT_EQ(outcomes.count(outcome), 1u) << outcome;
   }
 }

@@ -39,8 +39,9 @@ std::set<std::string> hidden_names(const std::string& dir) {
 }
 
 // The files of an earlier run, which the run replaces only together at its end.
-const char* const earlier_files[] = {"out.map", "out.dif", "out.ps", "out.spn", "out.top"};
-// Printed after the temporary files of the five are made.
+const char* const earlier_files[] = {"out.log", "out.map", "out.dif",
+                                     "out.ps",  "out.spn", "out.top"};
+// Printed after the temporary files of the six are made.
 const char tree_line[] = "Creating minimal spanning tree";
 
 }  // namespace
@@ -62,7 +63,9 @@ TEST(MapgenInterrupted, SignalRemovesTheTemporaryFilesAndEndsTheRunAsTheSignalWo
     for (const char* name : earlier_files) write_file(dir + "/" + name, "earlier\n");
     held_run run = start_mapgen(dir, "out");
     ASSERT_TRUE(read_up_to(run, tree_line));
-    EXPECT_EQ(hidden_names(dir).size(), 5u) << "the five temporary files are there";
+    std::set<std::string> hidden = hidden_names(dir);
+    EXPECT_EQ(hidden.size(), 7u) << "the six temporary files and the lock are there";
+    EXPECT_TRUE(hidden.contains(".out.lock"));
     if (c.closes_output) {
       stop_reading(run);
     } else {
@@ -70,10 +73,10 @@ TEST(MapgenInterrupted, SignalRemovesTheTemporaryFilesAndEndsTheRunAsTheSignalWo
     }
     EXPECT_EQ(finish(run), 128 + c.number);
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"in.vec", "out.log", "out.map", "out.dif",
-                                                    "out.ps", "out.spn", "out.top"}));
+                                                    "out.ps", "out.spn", "out.top", "out.run"}));
     for (const char* name : earlier_files) EXPECT_EQ(read_file(dir + "/" + name), "earlier\n");
-    // The log as far as the run came, and the line that says how it ended.
-    std::string log = read_file(dir + "/out.log");
+    // The run's log as far as the run came, and the line that says how it ended.
+    std::string log = read_file(dir + "/out.run");
     std::string line = std::string("Failed: ended by ") + c.name + "\n";
     EXPECT_TRUE(log.ends_with(")\n" + line)) << log;
     EXPECT_EQ(log.find("Failed"), log.size() - line.size()) << log;
@@ -90,9 +93,9 @@ TEST(MapgenInterrupted, SignalDuringTheRenamesWaitsUntilTheSetIsWhole) {
   const std::string many = many_vectors();
   struct {
     int number;
-    int rename;  // the rename, from 1 to 5, at which the signal is sent
+    int rename;  // the rename, from 1 to 7, at which the signal is sent
     const std::string* vectors;
-  } cases[] = {{SIGINT, 1, &few}, {SIGTERM, 3, &many}, {SIGHUP, 5, &few}, {SIGPIPE, 2, &many}};
+  } cases[] = {{SIGINT, 1, &few}, {SIGTERM, 3, &many}, {SIGHUP, 7, &few}, {SIGPIPE, 2, &many}};
   const std::vector<std::string> args = {"-q", "-i", "in.vec", "-o", "out", "-e", "0", "-m", "10"};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << strsignal(c.number) << " at rename " << c.rename);
@@ -114,7 +117,7 @@ TEST(MapgenInterrupted, SignalDuringTheRenamesWaitsUntilTheSetIsWhole) {
       if (is_rename(made) && ++renames == c.rename) kill(pid, c.number);
     });
     EXPECT_EQ(r.status, 128 + c.number) << r.err;
-    EXPECT_EQ(renames, 5);
+    EXPECT_EQ(renames, 7) << "the record of the renames, then the six";
     for (const char* extension : {".log", ".map", ".dif", ".spn", ".top", ".ps"}) {
       EXPECT_TRUE(read_file(dir + "/out" + extension) == read_file(alone + "/out" + extension))
           << "out" << extension << " is not the lone run's";

@@ -51,6 +51,9 @@ struct training_settings {
 struct training_lines {
   FILE* log = nullptr;  // a file of output_file.h, or none
   bool screen = false;  // mapgen without -q: the lines on the standard output too
+  // The standard output a terminal: the control characters of labels shown there as escapes
+  // (escape_report_text), so that a label cannot act on the terminal; the log keeps them.
+  bool escaped = false;
   // Called when the epochs are done, before the output stage: the program opens its files.
   void (*output_start)(void* context) = nullptr;
   void* output_context = nullptr;

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "common/append_format.h"
+#include "common/base_lock.h"
 #include "common/diagnostics.h"
 #include "common/output_file.h"
+#include "common/rename_record.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"
 
@@ -47,6 +49,7 @@ void open_map_set(file_set& set, const char* base, bool with_log) {
       names.push_back(base + std::string(extension));
   }
   open_file_set(set, names);
+  set.record = rename_record_of(base);
 }
 
 void close_map_set(file_set& set, const mapgen_files& files) {
@@ -77,6 +80,8 @@ void check_base_name(const char* value) {
 void save_mapgen_files(const mapgen_files& files, const char* base) {
   program_name_scope name("mapgen", "");
   check_base_name(base);
+  base_lock lock;
+  lock_set_for_writing(base, &lock);
   file_set set;
   open_map_set(set, base, true);
   write_map_set(set, files);

@@ -2,6 +2,7 @@
 // and a run that ends with the report replaces none of its files.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -37,8 +38,8 @@ const char* const five[] = {".map", ".dif", ".ps", ".spn", ".top"};
 }  // namespace
 
 // Short of memory, whatever the number of processors, a run either writes its whole set or
-// reports "Out of memory" and leaves the earlier run's five files as they were, with the log
-// untouched (when the report came before the log was begun) or ending with the report.
+// reports "Out of memory" and leaves the earlier run's six files as they were, and the run's own
+// log, when it was begun, ending with the report.
 TEST(MapgenMemory, OutOfMemoryIsReportedBeforeAnyFileIsReplaced) {
   if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
   std::mt19937 random(5);
@@ -64,8 +65,9 @@ TEST(MapgenMemory, OutOfMemoryIsReportedBeforeAnyFileIsReplaced) {
       write_file(directory + "/out.log", "earlier log\n");
     };
     auto check_files = [&](const program_result& r) {
-      std::string log = read_file(directory + "/out.log");
+      std::string run_log = directory + "/out.run";
       if (r.status != 1) {
+        EXPECT_FALSE(file_exists(run_log));
         for (const char* extension : {".log", ".map", ".dif", ".ps", ".spn", ".top"}) {
           EXPECT_TRUE(read_file(directory + "/out" + extension) ==
                       read_file(alone + "/out" + extension))
@@ -76,9 +78,12 @@ TEST(MapgenMemory, OutOfMemoryIsReportedBeforeAnyFileIsReplaced) {
       for (const char* extension : five) {
         EXPECT_EQ(read_file(directory + "/out" + extension), "earlier\n") << "out" << extension;
       }
-      if (log != "earlier log\n") {
+      EXPECT_EQ(read_file(directory + "/out.log"), "earlier log\n");
+      if (file_exists(run_log)) {
         ++failed_after_the_log;
+        std::string log = read_file(run_log);
         EXPECT_TRUE(log.ends_with("\nFailed: Out of memory\n")) << log;
+        unlink(run_log.c_str());
       }
     };
     expect_memory_sweep(PROGRAM_PATH, {"-i", input, "-o", directory + "/out", "-e", "0", "-q"},

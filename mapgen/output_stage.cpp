@@ -30,6 +30,19 @@ void report_line(trained_map& result, const training_lines& lines, const char* t
   screen_text(lines, text);
 }
 
+// A line with labels: as it is in the log, with the labels escaped on a terminal.
+static void labelled_line(trained_map& result, const training_lines& lines,
+                          const std::vector<const char*>& parts) {
+  std::string line, shown;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    line += parts[i];
+    // The parts alternate: text of the line's own, then a label.
+    shown += i % 2 == 1 && lines.escaped ? escape_report_text(parts[i]) : parts[i];
+  }
+  log_line(result, lines, line.c_str());
+  screen_text(lines, shown.c_str());
+}
+
 // Every vector's winning cell by the rooted distance, and the badness report.
 static void place_vectors(training_run& run, trained_map& result, const training_lines& lines) {
   vector_table& table = *run.table;
@@ -61,10 +74,7 @@ static void place_vectors(training_run& run, trained_map& result, const training
   result.worst_label = table.entries[worst_index].label;
   char text[800];
   snprintf(text, sizeof text, "Badness: %f\nWorst:   %f (", sum, worst);
-  std::string report = text;
-  report += result.worst_label;
-  report += ")\n";
-  report_line(result, lines, report.c_str());
+  labelled_line(result, lines, {text, result.worst_label.c_str(), ")\n"});
 }
 
 // Where the links go: the results, and a dot on the screen each.
@@ -122,8 +132,7 @@ static void note_places(training_run& run, trained_map& result, const training_l
     if (previous.cell_x == entry.cell_x && previous.cell_y == entry.cell_y) {
       result.status = 2;
       result.shared.emplace_back(previous.label, entry.label);
-      std::string line = std::string(previous.label) + " == " + entry.label + "\n";
-      report_line(result, lines, line.c_str());
+      labelled_line(result, lines, {"", previous.label, " == ", entry.label, "\n"});
     }
   }
 }

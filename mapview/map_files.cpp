@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/allocation.h"
+#include "common/base_lock.h"
 
 const line_reader_settings map_reading{comment_rule::hash_word, "Bestand \"%s\" niet gevonden",
                                        "File \"%s\" changed while it was read"};
@@ -24,6 +25,7 @@ std::string map_file_name(const char* base, const char* upper_extension) {
 }
 
 map_sources map_sources_of(const char* base) {
+  read_whole_set(base);
   map_sources sources;
   sources.dif.name = map_file_name(base, "DIF");
   sources.spn.name = map_file_name(base, "SPN");

@@ -8,7 +8,9 @@
 //                    lower-case one that mapgen writes when that exists, else the upper-case one
 //   map_source       one file: its name, as the reports give it, and its bytes when they are
 //                    given (then no file is read)
-//   map_sources_of   the program's sources: the files that map_file_name finds for a base
+//   map_sources_of   the program's sources: the files that map_file_name finds for a base,
+//                    once a set of them that a kill or a power cut left half renamed is
+//                    finished, or reported (read_whole_set, common/base_lock.h)
 //   open_map_source  the source in a reader: its bytes, or the file with the not-found report
 //   open_map_source_if_there  the same, false for a file that cannot be opened (a folder is
 //                    still reported)

@@ -233,6 +233,7 @@ trained_map_object train(py::object values, py::object labels, py::object epochs
   result.map =
       run_released(call, report_kind::value, [&] { return train_map(held.vectors, settings); });
   result.seed = result.map.seed;
+  keep_training_vectors(result, held.vectors);
   return result;
 }
 

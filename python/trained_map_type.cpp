@@ -97,6 +97,26 @@ mapview's picture of this map: the bytes of the file that BGI_SVG (format
 save(base). adapter: "vga" (640 by 480), "ega" (640 by 350) or "cga"; a map
 larger than the screen holds is refused with ValueError.)";
 
+static const char report_doc[] = R"(report(table, title="") -> str
+
+mapreport's page of this map and the vectors it was trained on: one HTML
+document that needs nothing else (no network, no other file), the same as
+``mapreport -i file.vec -m base -o page.html`` writes after save(base).
+It shows the map's neighbour differences with each cell's vectors, one map
+per value, the merge tree of the vectors cut into groups, a search by label
+and the vectors' values.
+
+table  the vectors trained on: a VectorTable (read_vectors), or anything with
+       values and labels (and label_lines, shown with each vector) in the
+       order given to train_map; another table raises ValueError.
+title  the page's title.
+
+    with open("page.html", "w", encoding="utf-8") as f:
+        f.write(m.report(table, title="animals"))
+
+In a notebook the map shows this page by itself (_repr_html_), with the
+vectors it was trained on, whatever the map's size.)";
+
 namespace {
 
 trained_map_object& object_of(py::handle self) {
@@ -211,6 +231,27 @@ py::str svg_text(const trained_map_object& self) {
   return text_of_bytes(svg);
 }
 
+py::str report(const trained_map_object& self, py::object table, py::object title) {
+  py::object lines =
+      py::hasattr(table, "label_lines") ? table.attr("label_lines") : table.attr("labels");
+  held_values held = values_of_lines(table.attr("values"), lines);
+  report_request request;
+  request.title = bytes_of_text(title, "title");
+  python_call call;
+  return text_of_bytes(run_released(
+      call, report_kind::value, [&] { return map_report_page(self.map, held.vectors, request); }));
+}
+
+// The page in a frame of its own, so that its ids and style do not meet the notebook's; none
+// for a map whose vectors are not known.
+py::object report_html(const trained_map_object& self) {
+  if (self.trained_on.count == 0) return py::none();
+  python_call call;
+  return text_of_bytes(run_released(call, report_kind::value, [&] {
+    return report_frame(map_report_page(self.map, self.trained_on, report_request{}));
+  }));
+}
+
 std::string description(const trained_map_object& self) {
   const trained_map& map = self.map;
   return "<TrainedMap " + std::to_string(map.size) + "x" + std::to_string(map.size) + ", " +
@@ -220,6 +261,16 @@ std::string description(const trained_map_object& self) {
 }
 
 }  // namespace
+
+void keep_training_vectors(trained_map_object& object, const vector_values& vectors) {
+  vector_values& kept = object.trained_on;
+  kept.count = vectors.count;
+  kept.length = vectors.length;
+  kept.storage.assign(vectors.values, vectors.values + size_t(vectors.count) * vectors.length);
+  kept.values = kept.storage.data();
+  kept.labels = vectors.labels;
+  kept.label_lines = vectors.label_lines;
+}
 
 void add_trained_map(py::module_& module) {
   PYBIND11_NUMPY_DTYPE(map_link, x1, y1, x2, y2, length);
@@ -259,5 +310,9 @@ void add_trained_map(py::module_& module) {
       .def("topographic_error", apart, py::arg("values"), topographic_doc)
       .def("picture", picture, py::arg("format") = "svg", py::arg("adapter") = "vga", picture_doc)
       .def("_repr_svg_", svg_text, "_repr_svg_() -> str\n\nThe SVG picture, for Jupyter.")
+      .def("report", report, py::arg("table"), py::arg("title") = "", report_doc)
+      .def("_repr_html_", report_html,
+           "_repr_html_() -> str | None\n\nThe report's page in a frame, for Jupyter: report() "
+           "of the vectors the map was trained on; None when they are not known.")
       .def("__repr__", description);
 }

@@ -210,6 +210,8 @@ void check(const hostile_case& c) {
 
 const std::string good = "2\na\n1\n2\nb\n3\n4\n";
 const std::string full = ": No space left on device";
+// What a report of mapgen adds once its log was begun: where that log stays.
+const std::string run_log = " (the run's log: \"out.run\")";
 // Names that no report of the programs may garble and no page may break on.
 const std::string special_labels = "2\n(a)\\%{\n1\n2\n\xff\xfe\x80\n3\n4\nx\0y\n5\n6\n"s;
 // A map of size 2 as mapgen writes it, and the positions of two vectors on it.
@@ -311,41 +313,46 @@ TEST(HostileInput, Mapgen) {
           .rendering("out.ps"),
       row("an output folder that is not there", m, {file("in.vec", good)},
           {"-q", "-i", "in.vec", "-o", "none/out"}, 1,
-          e + "Bestand \"none/out.log\" kan niet geopend worden", {"in.vec"}),
+          e + "Bestand \"none/out.run\" kan niet geopend worden", {"in.vec"}),
       row("a folder in the way of the positions file: none of the five files is written", m,
           {file("in.vec", good), folder("out.top")}, mapgen_args, 1,
-          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"}),
+          e + "Bestand \"out.top\" kan niet geopend worden" + run_log,
+          {"in.vec", "out.run", "out.top"}),
       row("the log on a full device", m, {file("in.vec", good), link_to("out.log", "/dev/full")},
-          mapgen_args, 1, e + "Write error on \"out.log\"" + full, {"in.vec", "out.log"}),
+          mapgen_args, 1, e + "Write error on \"out.log\"" + full + run_log,
+          {"in.vec", "out.log", "out.run"}),
       row("the map file on a full device", m,
           {file("in.vec", good), link_to("out.map", "/dev/full")}, mapgen_args, 1,
-          e + "Write error on \"out.map\"" + full, {"in.vec", "out.log", "out.map"}),
+          e + "Write error on \"out.map\"" + full + run_log, {"in.vec", "out.run", "out.map"}),
       row("the PostScript map on a full device: none of the others is written", m,
           {file("in.vec", good), link_to("out.ps", "/dev/full")}, mapgen_args, 1,
-          e + "Write error on \"out.ps\"" + full, {"in.vec", "out.log", "out.ps"}),
+          e + "Write error on \"out.ps\"" + full + run_log, {"in.vec", "out.run", "out.ps"}),
       row("the screen lines on a full device", m, {file("in.vec", good)},
-          {"-i", "in.vec", "-o", "out"}, 1, e + "Write error on the standard output" + full,
-          {"in.vec", "out.log"})
+          {"-i", "in.vec", "-o", "out"}, 1,
+          e + "Write error on the standard output" + full + run_log, {"in.vec", "out.run"})
           .through("> /dev/full"),
       row("an earlier run's page stays whole when the run fails after the map", m,
           {file("in.vec", "1\nzero\n0\nfar\n2e19\n"), file("out.ps", "%!PS\nshowpage\n")},
           {"-q", "-i", "in.vec", "-o", "out", "-e", "0"}, 1,
-          e + "Distances between the vectors of \"in.vec\" overflow a 32-bit float",
-          {"in.vec", "out.log", "out.ps"})
+          e + "Distances between the vectors of \"in.vec\" overflow a 32-bit float" + run_log,
+          {"in.vec", "out.run", "out.ps"})
           .rendering("out.ps"),
       row("a write-protected map file, left as it is", m,
           {file("in.vec", good), protected_file("out.map", "earlier map\n")}, mapgen_args, 1,
-          e + "Bestand \"out.map\" kan niet geopend worden", {"in.vec", "out.log", "out.map"})
+          e + "Bestand \"out.map\" kan niet geopend worden" + run_log,
+          {"in.vec", "out.run", "out.map"})
           .as_ordinary_user()
           .keeping({"out.map"}),
       row("a write-protected positions file, left as it is with none of the others written", m,
           {file("in.vec", good), protected_file("out.top", "earlier places\n")}, mapgen_args, 1,
-          e + "Bestand \"out.top\" kan niet geopend worden", {"in.vec", "out.log", "out.top"})
+          e + "Bestand \"out.top\" kan niet geopend worden" + run_log,
+          {"in.vec", "out.run", "out.top"})
           .as_ordinary_user()
           .keeping({"out.top"}),
       row("a write-protected log, left as it is", m,
           {file("in.vec", good), protected_file("out.log", "earlier log\n")}, mapgen_args, 1,
-          e + "Bestand \"out.log\" kan niet geopend worden", {"in.vec", "out.log"})
+          e + "Bestand \"out.log\" kan niet geopend worden" + run_log,
+          {"in.vec", "out.log", "out.run"})
           .as_ordinary_user()
           .keeping({"out.log"}),
       row("an earlier run's files that the user may write are replaced", m,

@@ -94,6 +94,9 @@ check_runs() {
   [ "$status" -eq 0 ] || fail "csv2vec: status $status, $err"
   run env MAPGEN_SEED=1 "$bin/mapgen" -q -i "$work/fruit.vec" -o "$work/fruit"
   [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "mapgen on csv2vec's file: status $status, $err"
+  run "$bin/mapreport" -i "$work/fruit.vec" -m "$work/fruit" -o "$work/fruit.html"
+  [ "$status" -eq 0 ] && grep -q '"sugars' "$work/fruit.html" ||
+    fail "mapreport on csv2vec's file: status $status, $err"
 }
 
 check_tree() {

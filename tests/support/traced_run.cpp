@@ -72,7 +72,11 @@ program_result run_traced(const std::string& path, const program_call& call,
            PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
     int signal_to_pass = 0;
     for (;;) {
-      if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) break;
+      // A program that at_call killed can no longer be continued: its end is waited for.
+      if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) {
+        waitpid(pid, &status, 0);
+        break;
+      }
       signal_to_pass = 0;
       if (waitpid(pid, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) break;
       if (!WIFSTOPPED(status)) continue;

@@ -1,0 +1,6 @@
+#include "common/allocation.h"
+#include "mapreport/driver.h"
+
+int main(int argc, char** argv) {
+  return run_checked(run_mapreport, argc, argv);
+}

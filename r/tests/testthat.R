@@ -1,0 +1,4 @@
+library(testthat)
+library(vectortools)
+
+test_check("vectortools")
