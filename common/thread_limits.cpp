@@ -123,8 +123,20 @@ int threads_setting(const char* value) {
   return static_cast<int>(threads);
 }
 
+// A binding's argument for the calls of its thread, which belong to the caller's thread as its
+// cancel check does.
+static thread_local int call_threads_setting = 0;
+
+int exchange_threads_setting(int threads) {
+  int before = call_threads_setting;
+  call_threads_setting = threads;
+  return before;
+}
+
 int team_thread_limit() {
   int threads = std::min(affinity_processors(), most_threads);
   threads = tighter(threads, quota_processors(""));
-  return tighter(threads, threads_setting(getenv("VECTOR_TOOLS_THREADS")));
+  int setting = call_threads_setting;
+  if (setting == 0) setting = threads_setting(getenv("VECTOR_TOOLS_THREADS"));
+  return tighter(threads, setting);
 }

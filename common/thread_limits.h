@@ -7,6 +7,9 @@
 //                        the file system starts ("" for the real one; tests give another)
 //   threads_setting      VECTOR_TOOLS_THREADS's value: 0 when it is not set; an error report
 //                        naming the variable unless it is a whole number from 1 to 1024
+//   exchange_threads_setting  the setting of the calls on this thread (1 .. 1024; 0: none), in
+//                        place of VECTOR_TOOLS_THREADS (a binding's argument); returns the one
+//                        before
 //   team_thread_limit    the least of the three
 #pragma once
 
@@ -17,4 +20,5 @@ constexpr int most_threads = 1024;
 int affinity_processors();
 int quota_processors(const std::string& root);
 int threads_setting(const char* value);
+int exchange_threads_setting(int threads);
 int team_thread_limit();

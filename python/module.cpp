@@ -63,7 +63,7 @@ Raises OSError when the file cannot be opened and ValueError, with the line,
 for what the programs refuse in it.)";
 
 const char train_doc[] =
-    R"(train_map(values, labels, *, epochs=100, size=None, start=2, seed=None, progress=None) -> TrainedMap
+    R"(train_map(values, labels, *, epochs=100, size=None, start=2, seed=None, progress=None, threads=None) -> TrainedMap
 
 Train a growing self-organising map on the vectors, exactly as
 ``MAPGEN_SEED=seed mapgen -e epochs -m size -s start`` does on a vector file
@@ -88,6 +88,10 @@ progress  None, or a function progress(epoch, size, rate) called at the start
           lines. For a tqdm bar:
               bar = tqdm.tqdm(total=epochs)
               train_map(..., progress=lambda epoch, size, rate: bar.update())
+threads   the most threads that the training shares its work over, a whole
+          number from 1 to 1024 (1: this thread alone); None: as
+          VECTOR_TOOLS_THREADS says, else a thread for each processor that the
+          process may use. The map is the same on any number of threads.
 
 The GIL is released while the map trains, so other Python threads go on; two
 trainings on two threads give what each gives alone. Ctrl-C stops a training
@@ -97,7 +101,7 @@ progress stops it and comes out of train_map; nothing is left behind.
 Raises ValueError for values that are not a 2-D array of finite numbers within
 float32's range (the message names the row and column), no rows or no columns,
 labels of another count than the rows or with blanks, an int argument beyond
-the range above, and vectors whose distances overflow a 32-bit float.
+the range above, threads beyond 1 to 1024, and vectors whose distances overflow a 32-bit float.
 
 Example:
     table = vector_tools.read_vectors("animals.vec")
@@ -105,7 +109,7 @@ Example:
     m.save("out/animals", title="animals.vec")   # as MAPGEN_SEED=1 mapgen
                                                  # -i animals.vec -o out/animals)";
 
-const char linkage_doc[] = R"(single_linkage(values) -> numpy.ndarray
+const char linkage_doc[] = R"(single_linkage(values, *, threads=None) -> numpy.ndarray
 
 clusterview's merge clustering as a SciPy linkage matrix: float64, shape
 (N - 1, 4). Row m is the m-th merge in clusterview's order: the ids of the two
@@ -122,8 +126,8 @@ scipy.cluster.hierarchy.dendrogram draws the leaves in clusterview's order.
 
 For N = 1 the matrix has no rows. The distances are those of
 scipy.cluster.hierarchy.linkage(values, "single", metric="sqeuclidean"), not
-Euclidean ones: take the square root of column 2 for those. Releases the GIL;
-Ctrl-C stops it with KeyboardInterrupt.)";
+Euclidean ones: take the square root of column 2 for those. threads: as in
+train_map. Releases the GIL; Ctrl-C stops it with KeyboardInterrupt.)";
 
 const char tree_doc[] = R"(tree_picture(values, labels, *, format="svg", adapter="vga") -> bytes
 
@@ -213,9 +217,22 @@ void report_progress(void* context, int epoch, int size, float rate) {
   call_python(*hook.call, [&] { hook.function(epoch, size, rate); });
 }
 
+// The threads argument: 0 for None, which leaves the choice to VECTOR_TOOLS_THREADS.
+int threads_argument(py::object threads) {
+  if (threads.is_none()) return 0;
+  int n = int_argument(threads, "threads");
+  if (n < 1 || n > 1024) {
+    throw py::value_error("threads must be a whole number from 1 to 1024: " +
+                          std::string(py::repr(threads)));
+  }
+  return n;
+}
+
 trained_map_object train(py::object values, py::object labels, py::object epochs, py::object size,
-                         py::object start, py::object seed, py::object progress) {
+                         py::object start, py::object seed, py::object progress,
+                         py::object threads) {
   held_values held = labelled_values(values, labels);
+  int thread_count = threads_argument(threads);
   training_settings settings;
   settings.epochs = int_argument(epochs, "epochs");
   settings.final_size = size.is_none() ? 0 : int_argument(size, "size");
@@ -230,18 +247,23 @@ trained_map_object train(py::object values, py::object labels, py::object epochs
     settings.progress_context = &hook;
   }
   trained_map_object result;
-  result.map =
-      run_released(call, report_kind::value, [&] { return train_map(held.vectors, settings); });
+  result.map = run_released(call, report_kind::value, [&] {
+    threads_scope scope(thread_count);
+    return train_map(held.vectors, settings);
+  });
   result.seed = result.map.seed;
   keep_training_vectors(result, held.vectors);
   return result;
 }
 
-py::array single_linkage(py::object values) {
+py::array single_linkage(py::object values, py::object threads) {
   held_values held = unlabelled_values(values);
+  int thread_count = threads_argument(threads);
   python_call call;
-  std::vector<linkage_row> rows =
-      run_released(call, report_kind::value, [&] { return cluster_values(held.vectors).merges; });
+  std::vector<linkage_row> rows = run_released(call, report_kind::value, [&] {
+    threads_scope scope(thread_count);
+    return cluster_values(held.vectors).merges;
+  });
   py::array_t<double> matrix({static_cast<py::ssize_t>(rows.size()), py::ssize_t{4}});
   auto at = matrix.mutable_unchecked<2>();
   for (size_t m = 0; m < rows.size(); ++m) {
@@ -313,8 +335,10 @@ PYBIND11_MODULE(_core, module) {
   module.def("read_vectors", read_vectors, py::arg("path"), read_doc);
   module.def("train_map", train, py::arg("values"), py::arg("labels"), py::kw_only(),
              py::arg("epochs") = 100, py::arg("size") = py::none(), py::arg("start") = 2,
-             py::arg("seed") = py::none(), py::arg("progress") = py::none(), train_doc);
-  module.def("single_linkage", single_linkage, py::arg("values"), linkage_doc);
+             py::arg("seed") = py::none(), py::arg("progress") = py::none(),
+             py::arg("threads") = py::none(), train_doc);
+  module.def("single_linkage", single_linkage, py::arg("values"), py::kw_only(),
+             py::arg("threads") = py::none(), linkage_doc);
   module.def("tree_picture", tree_picture, py::arg("values"), py::arg("labels"), py::kw_only(),
              py::arg("format") = "svg", py::arg("adapter") = "vga", tree_doc);
   module.def("vector_picture", vector_picture, py::arg("values"), py::arg("labels"), py::kw_only(),
