@@ -11,6 +11,9 @@
 //                        place of VECTOR_TOOLS_THREADS (a binding's argument); returns the one
 //                        before
 //   team_thread_limit    the least of the three
+//   idle_processors      the processors that no other program's thread runs on at this moment:
+//                        those online less the system's running threads that are not this
+//                        process's; -1 when the system does not say
 #pragma once
 
 #include <string>
@@ -22,3 +25,4 @@ int quota_processors(const std::string& root);
 int threads_setting(const char* value);
 int exchange_threads_setting(int threads);
 int team_thread_limit();
+int idle_processors();

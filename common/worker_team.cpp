@@ -5,6 +5,7 @@
 #endif
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -63,6 +64,12 @@ struct worker_team_state {
 int team_threads(bool worth_a_team) {
   int limit = team_thread_limit();
   return worth_a_team ? limit : 1;
+}
+
+int members_now(const worker_team& team) {
+  if (team.size <= 1) return 1;
+  int idle = idle_processors();
+  return idle < 0 ? team.size : std::max(1, std::min(team.size, idle));
 }
 
 // Waits spin this long, then sleep until they are woken: the jobs of one phase follow each

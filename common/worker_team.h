@@ -7,6 +7,9 @@
 // cost little to hand out, and then sleep until they are woken.
 //   team_threads       the threads for a team (thread_limits.h) when worth_a_team, 1 otherwise;
 //                      either way VECTOR_TOOLS_THREADS is checked
+//   members_now        how many members of the team a phase that starts now may use: all but
+//                      those whose processors other programs keep busy (idle_processors,
+//                      this thread's own counted in), at least 1
 //   start_team         a team of up to size members, the caller included; fewer when the
 //                      system refuses more threads (down to the caller alone)
 //   run_parts          job(context, part) once for each part = 0 .. parts - 1, in any order and
@@ -39,6 +42,7 @@ struct worker_team {
 };
 
 int team_threads(bool worth_a_team);
+int members_now(const worker_team& team);
 worker_team start_team(int size);
 void run_parts(worker_team& team, int parts, team_job job, void* context);
 void start_parts(worker_team& team, int parts, team_job job, void* context);

@@ -99,9 +99,10 @@ int team_parts(const epoch_state& e) {
 }
 
 // The members of the team for each way of running a batch: way 0 none (this thread alone), then
-// 2, 4, 8 ... up to all that team_parts allows. Returns the number of ways.
+// 2, 4, 8 ... up to all that team_parts allows and other programs leave room for as the epoch
+// starts. Returns the number of ways.
 int team_ways(const epoch_state& e, int* members) {
-  int all = team_parts(e), ways = 0;
+  int all = std::min(team_parts(e), members_now(*e.team)), ways = 0;
   members[ways++] = 1;
   for (int m = 2; m < all && ways < most_ways - 1; m *= 2) members[ways++] = m;
   if (all > 1) members[ways++] = all;
@@ -253,18 +254,19 @@ void train_epoch(som_map& map, vector_table& table, float a, worker_team& team, 
                     (map.size * map.size >= shared_search_cells && map.size / rows_per_part >= 2));
   bool timed_choice = may_share && way == batch_way::timed;
   int members[most_ways], vectors_of_way[most_ways];
-  int ways = team_ways(e, members);
+  int ways = timed_choice ? team_ways(e, members) : 1;
   for (int w = 0; w < ways; ++w) vectors_of_way[w] = w == 0 ? batch_vectors : team_batch_vectors;
   for (int first = 0, count = 0; first < table.count; first += count) {
     poll_cancel();
+    // -1: the team, every batch (for the tests), with as many members as the map allows.
     int chosen = !may_share     ? 0
                  : timed_choice ? choose_way(room.timing, map.size, ways, vectors_of_way)
-                                : ways - 1;
-    bool share = chosen > 0;
-    count = std::min(vectors_of_way[chosen], table.count - first);
+                                : -1;
+    bool share = chosen != 0;
+    count = std::min(share ? team_batch_vectors : batch_vectors, table.count - first);
     auto start = std::chrono::steady_clock::now();
     if (share) {
-      team_step(e, first, count, members[chosen]);
+      team_step(e, first, count, chosen < 0 ? team_parts(e) : members[chosen]);
     } else {
       drain(e);
       train_alone(map, table.entries + first, count, a, e.distances[0], no_winner);
