@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   vector_table table;
   load_vector_file(table, name, {comment_rule::whole_line, "Bestand \"%s\" niet gevonden"});
   const int final_size = 30;
-  seed_random(1);
-  som_map map = create_map(final_size, 2, table.length, value_range(table));
+  random_generator random{1};
+  som_map map = create_map(final_size, 2, table.length, value_range(table), random);
   std::vector<float> scratch((final_size + 1) * (final_size + 1));
   worker_team one_thread;
   training_room room;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   for (int epoch = 1; epoch <= epochs; ++epoch) {
     float rate = learning_rate(epoch, epochs);
     grow_if_due(map, growth_target(epoch, epochs, final_size, 2), scratch.data());
-    shuffle_vectors(table);
+    shuffle_vectors(table, random);
     train_epoch(map, table, rate, one_thread, room, no_winner);
     cell_components += static_cast<double>(table.count) * map.size * map.size * table.length;
   }

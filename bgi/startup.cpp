@@ -31,13 +31,19 @@ const adapter adapters[] = {
     {"cga", 1, 4, 640, 200, 1},
 };
 
-// The settings of the thread's screen (see bgi_screen).
-thread_local back_end shown_by = back_end::none;
-thread_local std::string png_path;  // "" for none
-thread_local std::string svg_path;  // "" for none
-thread_local int failure_code = grOk;
-thread_local std::string failure_text;  // the detailed text of failure_code
-thread_local memory_screen* memory_request = nullptr;
+// The start-up state of the thread's screen, beside its drawing state (bgi_screen): how it is
+// shown, where its pictures go, why its start-up failed, and the memory screen that a library
+// call asked for.
+struct startup_state {
+  back_end shown_by = back_end::none;
+  std::string png_path;  // "" for none
+  std::string svg_path;  // "" for none
+  int failure_code = grOk;
+  std::string failure_text;  // the detailed text of failure_code
+  memory_screen* memory_request = nullptr;
+};
+
+thread_local startup_state startup;
 
 const char* environment(const char* name) {
   const char* value = getenv(name);
@@ -45,7 +51,8 @@ const char* environment(const char* name) {
 }
 
 const adapter* chosen_adapter() {
-  const char* name = memory_request ? memory_request->adapter.c_str() : environment("BGI_ADAPTER");
+  const char* name =
+      startup.memory_request ? startup.memory_request->adapter.c_str() : environment("BGI_ADAPTER");
   if (!name || !*name) return &adapters[0];
   for (const adapter& a : adapters) {
     if (strcasecmp(name, a.name) == 0) return &a;
@@ -55,8 +62,8 @@ const adapter* chosen_adapter() {
 
 void refuse(int code, std::string text) {
   bgi_result = code;
-  failure_code = code;
-  failure_text = std::move(text);
+  startup.failure_code = code;
+  startup.failure_text = std::move(text);
 }
 
 // The refusal names the way to a picture without a display.
@@ -67,12 +74,12 @@ void not_detected(const std::string& reason) {
 
 }  // namespace
 
-memory_screen_scope::memory_screen_scope(memory_screen& request) : saved(memory_request) {
-  memory_request = &request;
+memory_screen_scope::memory_screen_scope(memory_screen& request) : saved(startup.memory_request) {
+  startup.memory_request = &request;
 }
 
 memory_screen_scope::~memory_screen_scope() {
-  memory_request = saved;
+  startup.memory_request = saved;
 }
 
 void EGAVGA_driver() {}
@@ -83,16 +90,16 @@ int registerbgidriver(void (*driver)()) {
 
 void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   (void)pathtodriver;  // every adapter is built in: no driver file is ever sought
-  if (shown_by != back_end::none) closegraph();
+  if (startup.shown_by != back_end::none) closegraph();
   const adapter* a = chosen_adapter();
   if (*graphdriver != DETECT || !a) {
     refuse(grInvalidDriver, "Invalid device driver (BGI_ADAPTER may be vga, ega or cga)");
     return;
   }
-  if (memory_request) {
-    shown_by = back_end::memory;
+  if (startup.memory_request) {
+    startup.shown_by = back_end::memory;
     reset_screen(a->width, a->height, a->max_color);
-    if (memory_request->svg) start_svg_picture();
+    if (startup.memory_request->svg) start_svg_picture();
     *graphdriver = a->driver;
     *graphmode = a->mode;
     bgi_result = grOk;
@@ -107,19 +114,19 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   }
   const char* png = environment("BGI_PNG");
   if (png || svg) {
-    shown_by = back_end::files;
-    png_path = png ? png : "";
-    svg_path = svg ? svg : "";
+    startup.shown_by = back_end::files;
+    startup.png_path = png ? png : "";
+    startup.svg_path = svg ? svg : "";
   } else {
     std::string reason;
     if (!open_window(a->width, a->height, &reason)) {
       not_detected(reason);
       return;
     }
-    shown_by = back_end::window;
+    startup.shown_by = back_end::window;
   }
   reset_screen(a->width, a->height, a->max_color);
-  if (!svg_path.empty()) start_svg_picture();
+  if (!startup.svg_path.empty()) start_svg_picture();
   *graphdriver = a->driver;
   *graphmode = a->mode;
   bgi_result = grOk;
@@ -138,7 +145,7 @@ const char* grapherrormsg(int errorcode) {
     case grNotDetected:
     case grInvalidDriver:
     case grIOerror:
-      if (errorcode == failure_code) return failure_text.c_str();
+      if (errorcode == startup.failure_code) return startup.failure_text.c_str();
       return errorcode == grNotDetected ? "Graphics hardware not detected"
              : errorcode == grIOerror   ? "Graphics I/O error"
                                         : "Invalid device driver";
@@ -168,10 +175,10 @@ void setrgbpalette(int colornum, int red, int green, int blue) {
 }
 
 void closegraph() {
-  if (shown_by == back_end::window) close_window();
-  shown_by = back_end::none;
-  png_path.clear();
-  svg_path.clear();
+  if (startup.shown_by == back_end::window) close_window();
+  startup.shown_by = back_end::none;
+  startup.png_path.clear();
+  startup.svg_path.clear();
   stop_svg_picture();
   bgi_screen.width = 0;
   bgi_screen.height = 0;
@@ -182,24 +189,27 @@ void closegraph() {
 // a failure is reported for the first file that could not be written.
 int bioskey(int cmd) {
   if (cmd != 0) return 0;
-  if (shown_by == back_end::window) return wait_in_window();
-  if (shown_by == back_end::memory) {
-    if (memory_request && memory_request->png && !png_picture(&memory_request->png_bytes)) {
+  if (startup.shown_by == back_end::window) return wait_in_window();
+  if (startup.shown_by == back_end::memory) {
+    if (startup.memory_request && startup.memory_request->png &&
+        !png_picture(&startup.memory_request->png_bytes)) {
       refuse(grIOerror,
              std::string("Graphics I/O error: the picture cannot be formed: ") + strerror(errno));
     }
-    if (memory_request && memory_request->svg) memory_request->svg_bytes = svg_picture();
+    if (startup.memory_request && startup.memory_request->svg)
+      startup.memory_request->svg_bytes = svg_picture();
     return 0x1C0D;  // Enter
   }
-  if (shown_by == back_end::files) {
+  if (startup.shown_by == back_end::files) {
     std::string failed;
     int reason = 0;
-    if (!png_path.empty() && !write_png_picture(png_path.c_str())) {
-      failed = png_path;
+    if (!startup.png_path.empty() && !write_png_picture(startup.png_path.c_str())) {
+      failed = startup.png_path;
       reason = errno;
     }
-    if (!svg_path.empty() && !write_svg_picture(svg_path.c_str()) && failed.empty()) {
-      failed = svg_path;
+    if (!startup.svg_path.empty() && !write_svg_picture(startup.svg_path.c_str()) &&
+        failed.empty()) {
+      failed = startup.svg_path;
       reason = errno;
     }
     if (!failed.empty()) {

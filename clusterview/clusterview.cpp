@@ -8,21 +8,21 @@
 #include "common/worker_team.h"
 #include "screen/graphics_screen.h"
 
-merge_plan order_pass(vector_table& table, const char* file_name, FILE* progress,
+merge_plan order_pass(vector_table& table, const char* file_name, const output_file* progress,
                       float* largest_merge_distance) {
   size_t n = static_cast<size_t>(table.count);
   // The values by file position, which the merges refer to however the table is reordered.
   std::vector<const float*> values(n);
   for (int i = 0; i < table.count; ++i) values[i] = table.refs[i]->values;
   // The spanning forest takes the place of the matrix of all sums, with one dot per vector.
-  if (progress) write_text(progress, "Calculating Sums of Square Differences");
+  if (progress) write_text(*progress, "Calculating Sums of Square Differences");
   merge_plan plan;
   {
     team_owner owner(team_threads(table.count >= 1000));
     plan = plan_merges(values.data(), table.count, table.length, owner.team, progress,
                        merge_pairs_per_vector * n);
   }
-  if (progress) write_text(progress, "Sorting");
+  if (progress) write_text(*progress, "Sorting");
   if (!fast_order_leaves(table.refs, plan, largest_merge_distance, progress)) {
     file_error_exit(file_name, 0,
                     "Vectors too far apart: sum of squared differences of 3.37e38 or more");

@@ -17,7 +17,6 @@
 // The thread's cancel check (call_control.h) is asked at every step of both passes.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "clusterview/fast_merges.h"
@@ -26,7 +25,7 @@
 #include "common/vector_values.h"
 #include "screen/memory_picture.h"
 
-merge_plan order_pass(vector_table& table, const char* file_name, FILE* progress,
+merge_plan order_pass(vector_table& table, const char* file_name, const output_file* progress,
                       float* largest_merge_distance);
 clustering_result display_pass(const vector_table& table, const merge_plan& plan,
                                float largest_merge_distance);

@@ -4,7 +4,8 @@
 #include "common/allocation.h"
 #include "common/diagnostics.h"
 #include "common/help.h"
-#include "common/output_file.h"
+#include "common/program_main.h"
+#include "common/standard_streams.h"
 
 static const char clusterview_usage[] =
     "\nMerge Clustering Viewer\n\nPart of the vector tools\n\nSyntax: %s file\n";
@@ -25,7 +26,8 @@ int clusterview_main(int argc, char** argv) {
   table.layout = table_layout::references;
   load_vector_file(table, file_name, reader_settings);
   float largest;
-  merge_plan plan = order_pass(table, file_name, stdout, &largest);
+  output_file out = standard_output();
+  merge_plan plan = order_pass(table, file_name, &out, &largest);
   show_tree(table, plan, largest);
   close_standard_output();
   return 0;

@@ -31,7 +31,7 @@ static void note_partners(merge_plan& plan, const forest_trace& trace) {
 }
 
 merge_plan plan_merges(const float* const* values, int count, int length, worker_team& team,
-                       FILE* progress, size_t pair_limit) {
+                       const output_file* progress, size_t pair_limit) {
   merge_plan plan;
   plan.values = values;
   plan.count = count;
@@ -41,7 +41,7 @@ merge_plan plan_merges(const float* const* values, int count, int length, worker
   trace.pair_limit = pair_limit;
   plan.edge_count = spanning_forest(values, count, length, edge_measure::squared, team,
                                     plan.edges.data(), progress, &trace);
-  if (progress) write_text(progress, "\n");
+  if (progress) write_text(*progress, "\n");
   if (trace.pairs_complete) note_partners(plan, trace);
   return plan;
 }
@@ -85,7 +85,7 @@ struct pass {
   merge_record* merges;
   int merge_count;
   float largest;
-  FILE* progress;
+  const output_file* progress;
 };
 
 int find(pass& p, int v) {
@@ -105,8 +105,8 @@ bool placed_before(const pass& p, int u, int w) {
 // Group b joins group a, whose run stands before b's.
 void merge_groups(pass& p, int a, int b, float distance) {
   if (p.progress) {
-    write_text(p.progress, ".");
-    flush_output(p.progress);
+    write_text(*p.progress, ".");
+    flush_output(*p.progress);
   }
   if (p.kind == pass_kind::ordering) {
     p.largest = distance;
@@ -294,7 +294,7 @@ bool run_levels(pass& p) {
 }  // namespace
 
 bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* largest_merge_distance,
-                       FILE* progress) {
+                       const output_file* progress) {
   *largest_merge_distance = 0;
   if (plan.count == 0) return true;
   pass p = start_pass(pass_kind::ordering, plan, order);
@@ -306,8 +306,8 @@ bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* larg
     for (int v = p.run_first[group]; v >= 0; v = p.next[v]) order[at++] = p.entry_of[v];
   }
   // The search that finds no pair still shows its dot.
-  if (!complete && progress) write_text(progress, ".");
-  if (complete && progress) write_text(progress, "\n");
+  if (!complete && progress) write_text(*progress, ".");
+  if (complete && progress) write_text(*progress, "\n");
   *largest_merge_distance = p.largest;
   return complete;
 }

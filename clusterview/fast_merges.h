@@ -22,7 +22,6 @@
 //   fast_cluster          both passes over count value arrays, as cluster_matrix gives them
 #pragma once
 
-#include <cstdio>
 #include <vector>
 
 #include "clusterview/merge_records.h"
@@ -53,9 +52,9 @@ struct merge_plan {
 constexpr size_t merge_pairs_per_vector = 64;
 
 merge_plan plan_merges(const float* const* values, int count, int length, worker_team& team,
-                       FILE* progress, size_t pair_limit);
+                       const output_file* progress, size_t pair_limit);
 bool fast_order_leaves(vector_entry** order, const merge_plan& plan, float* largest_merge_distance,
-                       FILE* progress);
+                       const output_file* progress);
 int fast_display_merges(vector_entry* const* order, const merge_plan& plan,
                         group_position* group_positions, merge_record* merges);
 clustering_result fast_cluster(const float* const* values, int count, int length, worker_team& team,

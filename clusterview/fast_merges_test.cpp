@@ -170,10 +170,11 @@ TEST(FastMerges, SameDotsAsThePlainPasses) {
     free(text);
 
     std::vector<float*> rows = rows_of(table);
-    progress = open_memstream(&text, &size);
-    merge_plan plan = plan_merges(rows.data(), table.count, table.length, team, progress, 0);
-    fast_order_leaves(table.refs, plan, &largest, progress);
-    fclose(progress);
+    output_file dots;
+    dots.stream = open_memstream(&text, &size);
+    merge_plan plan = plan_merges(rows.data(), table.count, table.length, team, &dots, 0);
+    fast_order_leaves(table.refs, plan, &largest, &dots);
+    fclose(dots.stream);
     EXPECT_EQ(std::string(text, size), plain);
     free(text);
   }

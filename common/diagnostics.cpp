@@ -210,7 +210,7 @@ std::string report_place(const error_report& report) {
   return place + "\n";
 }
 
-static std::string usage_report() {
+std::string usage_report() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   std::string name = escape_report_text(program_name);
@@ -218,11 +218,6 @@ static std::string usage_report() {
   append_printed(text, usage_text, name.c_str());
 #pragma GCC diagnostic pop
   return text;
-}
-
-void write_usage(FILE* stream) {
-  std::string text = usage_report();
-  fwrite(text.data(), 1, text.size(), stream);
 }
 
 void usage_exit() {
@@ -235,11 +230,4 @@ std::string report_text(const error_report& report) {
   if (report.usage) return usage_report();
   return "\nError " + escape_report_text(program_name) + ": " + report_place(report) +
          report.message + "\n\n";
-}
-
-int write_report(const error_report& report) {
-  // A %c of 0 leaves a NUL in the text, which the report writes as printf would.
-  std::string text = report_text(report);
-  fwrite(text.data(), 1, text.size(), stderr);
-  return report.status;
 }

@@ -19,12 +19,10 @@
 //   escape_report_text   a text for the terminal: each byte of a control character (C0, DEL,
 //                        C1 in UTF-8) or of what is not UTF-8 as a \ooo octal escape, such as
 //                        \033 for escape; valid UTF-8 as it stands
-//   write_usage          writes usage_text (one %s for program_name, escaped) to a stream
+//   usage_report         usage_text with its one %s filled with program_name, escaped
 //   usage_exit           throws the usage text as the report, status 1
-//   write_report         report_text to the standard error stream; returns the report's status
 #pragma once
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -61,7 +59,6 @@ void set_program_name(const char* argv0, name_case letter_case);
     __attribute__((format(printf, 2, 3)));
 std::string report_place(const error_report& report);
 std::string report_text(const error_report& report);
-void write_usage(FILE* stream);
+std::string usage_report();
 [[noreturn]] void usage_exit();
 std::string escape_report_text(const char* text);
-int write_report(const error_report& report);

@@ -45,14 +45,14 @@ static FILE* open_readable(const line_reader& reader, const char* name) {
   if (stream && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
     fclose(stream);
     std::string format = std::string(reader.settings.not_found_format) + ": %s";
-    error_exit(format.c_str(), name, strerror(EISDIR));
+    system_error_exit(EISDIR, format.c_str(), name, strerror(EISDIR));
   }
   return stream;
 }
 
 void open_data_file(line_reader& reader, const char* name) {
   FILE* stream = open_readable(reader, name);
-  if (!stream) error_exit(reader.settings.not_found_format, name);
+  if (!stream) system_error_exit(errno ? errno : ENOENT, reader.settings.not_found_format, name);
   attach_data_stream(reader, stream, name);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -164,11 +165,12 @@ void write_dated(const std::string& path, const std::string& text) {
   utimensat(AT_FDCWD, path.c_str(), past, 0);
 }
 
-// Reads path twice through one reader, with change between the two readings: the report that
-// ends the reading, "" when the second agreed with the first; the lines of the second into
-// *second.
-std::string read_twice(const std::string& path, const std::function<void()>& change,
-                       lines* second) {
+// Reads path twice through one reader, with change between the two readings and after_second
+// after the second: the report that ends the reading, "" when the second agreed with the first;
+// the lines of the second into *second.
+std::string read_twice(
+    const std::string& path, const std::function<void()>& change, lines* second,
+    const std::function<void()>& after_second = [] {}) {
   set_program_name("vecps", name_case::as_typed);
   line_reader reader{twice_settings};
   return report_of([&] {
@@ -178,6 +180,7 @@ std::string read_twice(const std::string& path, const std::function<void()>& cha
     change();
     rewind_data_file(reader);
     while (read_data_line(reader, false)) second->emplace_back(reader.line_number, reader.line);
+    after_second();
     check_second_reading(reader);
   });
 }
@@ -228,6 +231,47 @@ TEST(LineReader, SecondReadingMustReadTheFileAsTheFirstDid) {
 // In the second reading the end of the file where a line must be is a change of the file, and
 // a stream that cannot go back cannot be read a second time; a memory stream has no time or
 // size of its own, but its lines must agree all the same.
+// Changes that only one of the checks sees: the size, the modification time below the second,
+// the hash of a line longer than the reader's buffer.
+TEST(LineReader, EachCheckOfTheSecondReadingSeesItsOwnChange) {
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/in.vec";
+  const std::string long_line(200000, 'x');
+  const std::string text = "1\n" + long_line + "\n1.5\n";
+  timespec dated[2] = {{1000000000, 0}, {1000000000, 0}};
+  timespec same_second[2] = {{1000000000, 500}, {1000000000, 500}};
+  struct {
+    const char* what;
+    std::function<void()> change, after_second;
+  } cases[] = {
+      {"bytes added after the second reading came to the end, the time kept", [] {},
+       [&] {
+         std::ofstream(path, std::ios::app) << "# more\n";
+         utimensat(AT_FDCWD, path.c_str(), dated, 0);
+       }},
+      {"the same bytes written again within the same second",
+       [&] {
+         write_file(path, text);
+         utimensat(AT_FDCWD, path.c_str(), same_second, 0);
+       },
+       [] {}},
+      {"one byte far into a line longer than the buffer, size and time kept",
+       [&] {
+         std::string changed = text;
+         changed[2 + 150000] = 'y';
+         write_dated(path, changed);
+       },
+       [] {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_dated(path, text);
+    lines second;
+    EXPECT_EQ(read_twice(path, c.change, &second, c.after_second), changed_report(path));
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(LineReader, SecondReadingThatCannotAgreeIsAChange) {
   set_program_name("vecps", name_case::as_typed);
   std::string dir = make_temp_dir();

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/diagnostics.h"
+#include "common/file_set.h"
+#include "common/standard_streams.h"
 #include "tests/support/report.h"
 #include "tests/support/run_program.h"
 
@@ -26,12 +29,17 @@ std::string report(const std::string& message) {
   return "\nError mapgen: " + message + "\n\n";
 }
 
+// A set of files given as bytes, written at once.
+void write_set(const std::vector<file_bytes>& files) {
+  write_complete_files(files.data(), files.size());
+}
+
 }  // namespace
 
 TEST_F(OutputFile, ExistingFileIsEmptiedAndWritten) {
   std::string path = directory + "/out.log";
   write_file(path, "an older and longer text\n");
-  FILE* stream = create_output_file(path.c_str());
+  output_file stream = create_output_file(path.c_str());
   write_text(stream, "new\n");
   close_output_file(stream);
   EXPECT_EQ(read_file(path), "new\n");
@@ -40,7 +48,7 @@ TEST_F(OutputFile, ExistingFileIsEmptiedAndWritten) {
 TEST_F(OutputFile, CompleteFileAppearsAtItsClose) {
   std::string path = directory + "/out.map";
   write_file(path, "old\n");
-  FILE* stream = create_complete_file(path.c_str());
+  output_file stream = create_complete_file(path.c_str());
   write_format(stream, "%i %s\n", 7, "new");
   flush_output(stream);
   EXPECT_EQ(read_file(path), "old\n");
@@ -52,9 +60,9 @@ TEST_F(OutputFile, CompleteFileAppearsAtItsClose) {
 TEST_F(OutputFile, CompleteFilesReplaceTheOldOnesTogether) {
   write_file(directory + "/out.map", "old map\n");
   std::string map = "new map\n", dif = "", ps = "%!PS\n";
-  const file_bytes set[] = {
-      {directory + "/out.map", &map}, {directory + "/out.dif", &dif}, {directory + "/out.ps", &ps}};
-  write_complete_files(set, 3);
+  write_set({{directory + "/out.map", &map},
+             {directory + "/out.dif", &dif},
+             {directory + "/out.ps", &ps}});
   EXPECT_EQ(read_file(directory + "/out.map"), map);
   EXPECT_EQ(read_file(directory + "/out.dif"), dif);
   EXPECT_EQ(read_file(directory + "/out.ps"), ps);
@@ -77,9 +85,12 @@ TEST_F(OutputFile, FailedSetReplacesNothing) {
       {"/dev/full", report("Write error on \"/dev/full\": No space left on device")},
   };
   for (const auto& c : cases) {
-    const file_bytes set[] = {
-        {directory + "/out.map", &text}, {c.failing, &text}, {directory + "/out.dif", &text}};
-    EXPECT_EQ(report_of([&] { write_complete_files(set, 3); }), c.report);
+    EXPECT_EQ(report_of([&] {
+                write_set({{directory + "/out.map", &text},
+                           {c.failing, &text},
+                           {directory + "/out.dif", &text}});
+              }),
+              c.report);
     EXPECT_EQ(read_file(directory + "/out.map"), "old map\n");
     EXPECT_EQ(read_file(directory + "/out.dif"), "old differences\n");
     EXPECT_EQ(names_in(directory), (std::set<std::string>{"out.dif", "out.map", "out.top"}));
@@ -106,20 +117,20 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
   } cases[] = {
       {"a flushed line of the log",
        [] {
-         FILE* log = create_output_file("/dev/full");
+         output_file log = create_output_file("/dev/full");
          write_text(log, "epoch\n");
          flush_output(log);
        },
        full},
       {"more lines than a buffer holds",
        [] {
-         FILE* file = create_complete_file("/dev/full");
+         output_file file = create_complete_file("/dev/full");
          for (int i = 0; i < 100000; ++i) write_format(file, "%i\n", i);
        },
        full},
       {"a short text at the close",
        [] {
-         FILE* file = create_complete_file("/dev/full");
+         output_file file = create_complete_file("/dev/full");
          write_text(file, "short");
          close_output_file(file);
        },
@@ -127,14 +138,13 @@ TEST_F(OutputFile, FailedWritesAreReportedWithTheirReason) {
       {"a short file of a set",
        [] {
          std::string text = "short";
-         const file_bytes set[] = {{"/dev/full", &text}};
-         write_complete_files(set, 1);
+         write_set({{"/dev/full", &text}});
        },
        full},
       {"the standard output at its close",
        [] {
          if (!freopen("/dev/full", "w", stdout)) return;
-         write_text(stdout, "progress");
+         write_text(standard_output(), "progress");
          close_standard_output();
        },
        report("Write error on the standard output: No space left on device")},
@@ -151,7 +161,7 @@ TEST_F(OutputFile, ErrorReportRemovesTheHalfWrittenFile) {
   std::string path = directory + "/out.ps";
   write_file(path, "old page\n");
   EXPECT_EXIT(as_program([&] {
-                FILE* file = create_complete_file(path.c_str());
+                output_file file = create_complete_file(path.c_str());
                 write_text(file, "%!PS\n");
                 flush_output(file);
                 error_exit("Out of memory");

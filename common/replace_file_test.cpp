@@ -25,7 +25,11 @@ namespace {
 
 class ReplaceFileTest : public testing::Test {
  protected:
-  void SetUp() override { directory = make_temp_dir(); }
+  // The removal at exit and at the ending signals, as the programs install it.
+  void SetUp() override {
+    install_ending_cleanup();
+    directory = make_temp_dir();
+  }
   void TearDown() override { std::filesystem::remove_all(directory); }
   std::string directory;
 };
@@ -434,6 +438,19 @@ TEST_F(ReplaceFileTest, LeftoverOfAnEndedProcessIsRemovedByTheNextReplacement) {
   EXPECT_EQ(names_in(directory), kept);
   EXPECT_EQ(read_file(directory + "/target"), "not ours");
   for (int descriptor : held) close(descriptor);
+}
+
+// A process of another user is alive though this one may not signal it (EPERM): its temporary
+// file stays. Process 1 is the system's own, and alive for as long as the system runs.
+TEST_F(ReplaceFileTest, LeftoverOfAnotherUsersLiveProcessStays) {
+  if (!ordinary_user_works()) GTEST_SKIP() << "the system refuses the change to user 65534";
+  give_to_ordinary_user(directory);
+  const std::string others = ".map.ps.tmp1-0";
+  write_file(directory + "/" + others, "left");
+  EXPECT_EXIT(exit(replace_as_ordinary_user(directory, "map.ps", false)),
+              testing::ExitedWithCode(0), "");
+  EXPECT_EQ(names_in(directory), (std::set<std::string>{"map.ps", others}));
+  EXPECT_EQ(read_file(directory + "/" + others), "left");
 }
 
 // The temporary name of a name of 255 bytes, the most a file name may have, stays within that

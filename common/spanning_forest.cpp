@@ -115,7 +115,7 @@ void remove_slot(prim_state& s, int slot) {
 }
 
 void join(prim_state& s, int slot, forest_edge by, forest_trace* trace, int position,
-          FILE* progress) {
+          const output_file* progress) {
   s.joined = s.vertex[slot];
   if (trace) {
     trace->join_order[position] = s.joined;
@@ -123,8 +123,8 @@ void join(prim_state& s, int slot, forest_edge by, forest_trace* trace, int posi
   }
   remove_slot(s, slot);
   if (progress) {
-    write_text(progress, ".");
-    flush_output(progress);
+    write_text(*progress, ".");
+    flush_output(*progress);
   }
 }
 
@@ -205,7 +205,8 @@ int greatest_joining(const range_maximum& r, int first, int last) {
 }  // namespace
 
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
-                    worker_team& team, forest_edge* edges, FILE* progress, forest_trace* trace) {
+                    worker_team& team, forest_edge* edges, const output_file* progress,
+                    forest_trace* trace) {
   if (count <= 0) return 0;
   prim_state s;
   s.values = values;

@@ -25,9 +25,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <vector>
 
+#include "common/output_file.h"
 #include "common/worker_team.h"
 
 enum class edge_measure {
@@ -63,7 +63,7 @@ struct tight_pair {
 };
 
 int spanning_forest(const float* const* values, int count, int length, edge_measure measure,
-                    worker_team& team, forest_edge* edges, FILE* progress,
+                    worker_team& team, forest_edge* edges, const output_file* progress,
                     forest_trace* trace = nullptr);
 std::vector<tight_pair> tight_pairs(const forest_trace& trace, int count);
 

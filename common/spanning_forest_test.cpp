@@ -61,7 +61,7 @@ std::vector<forest_edge> kruskal(const std::vector<std::vector<float>>& vectors,
 }
 
 std::vector<forest_edge> prim(const std::vector<std::vector<float>>& vectors, edge_measure measure,
-                              worker_team& team, FILE* progress = nullptr) {
+                              worker_team& team, const output_file* progress = nullptr) {
   std::vector<const float*> rows = rows_of(vectors);
   std::vector<forest_edge> edges(vectors.size());
   int found =
@@ -145,9 +145,10 @@ TEST(SpanningForest, OneDotPerVector) {
   worker_team team;
   char* text = nullptr;
   size_t size = 0;
-  FILE* progress = open_memstream(&text, &size);
-  prim({{0}, {4}, {1}, {-3e38f}, {3e38f}}, edge_measure::squared, team, progress);
-  fclose(progress);
+  output_file progress;
+  progress.stream = open_memstream(&text, &size);
+  prim({{0}, {4}, {1}, {-3e38f}, {3e38f}}, edge_measure::squared, team, &progress);
+  fclose(progress.stream);
   EXPECT_STREQ(text, ".....");
   free(text);
 }

@@ -149,30 +149,6 @@ void on_ending_signal(int number) {
 
 const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-bool prepare_removal() {
-  if (atexit(remove_noted_files) != 0) return false;
-  for (int number : ending_signals) {
-    struct sigaction current;
-    if (sigaction(number, nullptr, &current) != 0) continue;
-    bool plain = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
-    if (!plain) continue;
-    struct sigaction ending {};
-    ending.sa_handler = on_ending_signal;
-    sigemptyset(&ending.sa_mask);
-    ending.sa_flags = SA_NODEFER;
-    sigaction(number, &ending, nullptr);
-  }
-  return true;
-}
-
-// The handlers, set up once, before the first note or hold.
-bool prepared() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = prepare_removal(); });
-  return ready;
-}
-
 // A free slot taken for filling, a new chunk added where every slot is in use; -1 when no
 // chunk can be had.
 int take_slot() {
@@ -198,11 +174,29 @@ int take_slot() {
 
 }  // namespace
 
+void install_ending_cleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Without the exit hook the files still go at the signals, and by the next run otherwise.
+    atexit(remove_noted_files);
+    for (int number : ending_signals) {
+      struct sigaction current;
+      if (sigaction(number, nullptr, &current) != 0) continue;
+      bool plain = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+      if (!plain) continue;
+      struct sigaction ending {};
+      ending.sa_handler = on_ending_signal;
+      sigemptyset(&ending.sa_mask);
+      ending.sa_flags = SA_NODEFER;
+      sigaction(number, &ending, nullptr);
+    }
+  });
+}
+
 int note_temporary_file(const char* path) {
-  bool ready = prepared();
   size_t length = strlen(path);
-  if (!ready || length >= PATH_MAX) {
-    errno = ready ? ENAMETOOLONG : ENOMEM;
+  if (length >= PATH_MAX) {
+    errno = ENAMETOOLONG;
     return -1;
   }
   int note = take_slot();
@@ -227,7 +221,6 @@ void keep_temporary_file(int note) {
 }
 
 void set_ending_line(int descriptor, const char* text) {
-  prepared();
   line_descriptor.store(-1, std::memory_order_release);
   if (descriptor < 0) return;
   size_t length = strnlen(text, line_room - 1);
@@ -238,7 +231,6 @@ void set_ending_line(int descriptor, const char* text) {
 }
 
 ending_signals_held::ending_signals_held() {
-  prepared();
   holding.fetch_add(1);
 }
 

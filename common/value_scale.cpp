@@ -6,7 +6,6 @@
 #include "common/append_format.h"
 #include "common/diagnostics.h"
 #include "common/numbers.h"
-#include "common/output_file.h"
 
 void note_value(value_scale& scale, float v) {
   if (v > scale.data_max) scale.data_max = v;
@@ -51,10 +50,6 @@ std::string scaling_report(const value_scale& scale) {
     append_format(report, "Scaling: [%f, %f] -> 1\n", scale.upper, scale.data_max);
   }
   return report;
-}
-
-void report_scaling(const value_scale& scale) {
-  write_text(stderr, scaling_report(scale).c_str());
 }
 
 // A bound that is not a finite float leaves the scale without a value for any cell.

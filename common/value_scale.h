@@ -4,7 +4,6 @@
 //   fix_bounds      once after the first pass; a scale of zero width ends with an error report
 //   scale_value     second pass; v in the precision the program converted it
 //   scaling_report  the text of the scaling report
-//   report_scaling  the scaling report on the standard error stream
 //   parse_bound     a -l or -u argument as atof reads it, stored as a float; a bound that is not
 //                   finite ends with the report "Bound \"%s\" is not a finite number"
 #pragma once
@@ -24,5 +23,4 @@ void note_value(value_scale& scale, float v);
 void fix_bounds(value_scale& scale);
 float scale_value(const value_scale& scale, double v);
 std::string scaling_report(const value_scale& scale);
-void report_scaling(const value_scale& scale);
 float parse_bound(const char* text);

@@ -56,9 +56,7 @@ TEST(ValueScale, BoundsAndReport) {
     value_scale scale = fixed_scale(c);
     EXPECT_EQ(scale.lower, c.expected_lower) << c.name;
     EXPECT_EQ(scale.upper, c.expected_upper) << c.name;
-    testing::internal::CaptureStderr();
-    report_scaling(scale);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << c.name;
+    EXPECT_EQ(scaling_report(scale), c.report) << c.name;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "csv2vec/column_choice.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/diagnostics.h"
 #include "csv2vec/cell_number.h"
@@ -29,15 +30,37 @@ std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+// The columns of each header name, so that a name is found without a look at every column.
+struct column_names {
+  const csv_table& table;
+  bool header;
+  std::unordered_map<std::string_view, std::vector<size_t>> columns;
+};
+
+column_names names_of(const csv_table& table, bool header) {
+  column_names names{table, header, {}};
+  if (!header) return names;
+  for (size_t c = 0; c < table.columns; ++c) {
+    std::vector<size_t>& named = names.columns[column_name(table, header, c)];
+    // The first two tell a name of one column from an ambiguous one.
+    if (named.size() < 2) named.push_back(c);
+  }
+  return names;
+}
+
+const std::vector<size_t>& named_columns(const column_names& names, std::string_view name) {
+  static const std::vector<size_t> none;
+  auto found = names.columns.find(name);
+  return found == names.columns.end() ? none : found->second;
+}
+
 // The 0-based column that a name or a number stands for.
-size_t find_column(const csv_table& table, bool header, std::string_view item,
-                   const char* file_name) {
+size_t find_column(const column_names& names, std::string_view item, const char* file_name) {
+  const csv_table& table = names.table;
+  bool header = names.header;
   std::string_view wanted = trim_blanks(item);
   if (header) {
-    std::vector<size_t> named;
-    for (size_t c = 0; c < table.columns; ++c) {
-      if (column_name(table, header, c) == wanted) named.push_back(c);
-    }
+    const std::vector<size_t>& named = named_columns(names, wanted);
     if (named.size() > 1) {
       error_exit("The name %s is that of columns %zu and %zu of \"%s\": choose by number",
                  quoted(wanted).c_str(), named[0] + 1, named[1] + 1, file_name);
@@ -58,7 +81,7 @@ size_t find_column(const csv_table& table, bool header, std::string_view item,
 }
 
 // The columns of a -c list in its order: names, numbers and ranges between commas.
-std::vector<size_t> listed_columns(const csv_table& table, bool header, std::string_view list,
+std::vector<size_t> listed_columns(const column_names& names, std::string_view list,
                                    const char* file_name) {
   std::vector<size_t> columns;
   size_t start = 0;
@@ -70,36 +93,29 @@ std::vector<size_t> listed_columns(const csv_table& table, bool header, std::str
     bool is_range = dash != std::string_view::npos && all_digits(item.substr(0, dash)) &&
                     all_digits(item.substr(dash + 1));
     // A name that looks like a range is still a name.
-    if (is_range && header) {
-      for (size_t c = 0; c < table.columns; ++c) {
-        if (column_name(table, header, c) == item) is_range = false;
-      }
-    }
+    if (is_range && !named_columns(names, item).empty()) is_range = false;
     if (is_range) {
-      size_t first = find_column(table, header, item.substr(0, dash), file_name);
-      size_t last = find_column(table, header, item.substr(dash + 1), file_name);
+      size_t first = find_column(names, item.substr(0, dash), file_name);
+      size_t last = find_column(names, item.substr(dash + 1), file_name);
       if (first > last) {
         error_exit("The columns %s run backwards: give the smaller number first",
                    std::string(item).c_str());
       }
       for (size_t c = first; c <= last; ++c) columns.push_back(c);
     } else {
-      columns.push_back(find_column(table, header, item, file_name));
+      columns.push_back(find_column(names, item, file_name));
     }
     if (comma == list.size()) break;
     start = comma + 1;
   }
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (std::find(columns.begin(), columns.begin() + i, columns[i]) != columns.begin() + i) {
-      error_exit("Column %zu is chosen twice in -c \"%s\"", columns[i] + 1,
-                 std::string(list).c_str());
+  std::vector<bool> chosen(names.table.columns);
+  for (size_t column : columns) {
+    if (chosen[column]) {
+      error_exit("Column %zu is chosen twice in -c \"%s\"", column + 1, std::string(list).c_str());
     }
+    chosen[column] = true;
   }
   return columns;
-}
-
-bool contains(const std::vector<size_t>& columns, size_t column) {
-  return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
 
 // The column as the notes name it: its number, and its name in brackets when it has one.
@@ -111,13 +127,10 @@ std::string column_place(const csv_table& table, bool header, size_t column) {
 }
 
 // -l 0, unless a header names a column "0".
-bool is_row_number(const csv_table& table, bool header, std::string_view label_column) {
+bool is_row_number(const column_names& names, std::string_view label_column) {
   std::string_view wanted = trim_blanks(label_column);
   if (!all_digits(wanted) || wanted.find_first_not_of('0') != std::string_view::npos) return false;
-  for (size_t c = 0; c < table.columns; ++c) {
-    if (column_name(table, header, c) == wanted) return false;
-  }
-  return true;
+  return named_columns(names, wanted).empty();
 }
 
 }  // namespace
@@ -164,9 +177,10 @@ column_plan choose_columns(const csv_table& table, bool header, const char* valu
   column_plan plan;
   plan.header = header;
   std::vector<column_summary> summaries = summarize_columns(table, header);
+  column_names names = names_of(table, header);
   bool row_names = header && table.columns > 1 && column_name(table, header, 0).empty();
   if (value_list) {
-    plan.values = listed_columns(table, header, value_list, file_name);
+    plan.values = listed_columns(names, value_list, file_name);
   } else {
     for (size_t c = row_names ? 1 : 0; c < table.columns; ++c) {
       const column_summary& s = summaries[c];
@@ -186,23 +200,25 @@ column_plan choose_columns(const csv_table& table, bool header, const char* valu
     error_exit("file \"%s\"\nNo column holds only numbers: choose the value columns with -c",
                file_name);
   }
-  if (label_column && is_row_number(table, header, label_column)) {
+  std::vector<bool> is_value(table.columns);
+  for (size_t c : plan.values) is_value[c] = true;
+  if (label_column && is_row_number(names, label_column)) {
     plan.row_number_label = true;
   } else if (label_column) {
-    plan.label = find_column(table, header, label_column, file_name);
-  } else if (row_names && !contains(plan.values, 0)) {
+    plan.label = find_column(names, label_column, file_name);
+  } else if (row_names && !is_value[0]) {
     plan.label = 0;
   } else {
     plan.row_number_label = true;
     for (size_t c = 0; c < table.columns && plan.row_number_label; ++c) {
-      if (!contains(plan.values, c) && summaries[c].texts > 0) {
+      if (!is_value[c] && summaries[c].texts > 0) {
         plan.label = c;
         plan.row_number_label = false;
       }
     }
   }
   for (size_t c = 0; c < table.columns; ++c) {
-    if (!contains(plan.values, c) && (plan.row_number_label || c != plan.label)) {
+    if (!is_value[c] && (plan.row_number_label || c != plan.label)) {
       plan.others.push_back(c);
     }
   }

@@ -7,6 +7,7 @@
 #include "common/diagnostics.h"
 #include "common/help.h"
 #include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "csv2vec/column_choice.h"
 #include "csv2vec/command_line.h"
 #include "csv2vec/conversion.h"
@@ -39,14 +40,24 @@ std::string read_input(const char* name, const char* shown_name) {
   std::string text;
   char block[65536];
   size_t got;
-  while ((got = fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+  // The first NUL byte makes the table unacceptable, whatever follows: the reading stops there,
+  // and the table's reading reports it (or a fault before it), so that a file such as /dev/zero
+  // is refused at once.
+  while ((got = fread(block, 1, sizeof block, in)) > 0) {
+    const void* nul = memchr(block, '\0', got);
+    if (nul) {
+      text.append(block, static_cast<size_t>(static_cast<const char*>(nul) - block) + 1);
+      break;
+    }
+    text.append(block, got);
+  }
   if (ferror(in)) error_exit("File \"%s\" cannot be read: %s", shown_name, strerror(errno));
   if (!standard) fclose(in);
   return text;
 }
 
 static void warn(const std::string& text) {
-  write_format(stderr, "Warning %s: %s\n", escape_report_text(program_name).c_str(),
+  write_format(standard_error(), "Warning %s: %s\n", escape_report_text(program_name).c_str(),
                escape_report_text(text.c_str()).c_str());
 }
 
@@ -91,9 +102,9 @@ int run_csv2vec(int argc, char** argv) {
     error_exit("file \"%s\"\nNo rows left: each has a missing or non-numeric value", name);
   }
   warn_of(table, plan, vectors);
-  FILE* out = options.output
-                  ? create_complete_file(options.output, "File \"%s\" cannot be written: %s")
-                  : stdout;
+  output_file out = options.output
+                        ? create_complete_file(options.output, "File \"%s\" cannot be written: %s")
+                        : standard_output();
   write_vector_file(out, table_source{name, delimiter, options.method}, table, plan, vectors);
   if (options.output) {
     close_output_file(out);

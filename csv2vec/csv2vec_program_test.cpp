@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/vector_file.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -258,6 +259,37 @@ TEST_F(Csv2vec, ReportsAndWritesNothing) {
     EXPECT_EQ(result.out, "") << c.err;
     EXPECT_EQ(names_in(case_dir), std::set<std::string>{"t.csv"}) << c.err;
   }
+}
+
+// A table of one row has no header to tell by: it is a data row, or refused for its texts.
+TEST_F(Csv2vec, OneRowTable) {
+  write("numbers.csv", "apple,150,2\n");
+  program_result numbers = run({"-i", "numbers.csv"});
+  EXPECT_EQ(numbers.status, 0) << numbers.err;
+  EXPECT_EQ(without_comments(numbers.out), "2\napple\n150\n2\n");
+  write("names.csv", "name,weight\n");
+  program_result names = run({"-i", "names.csv"});
+  EXPECT_EQ(names.status, 1);
+  EXPECT_EQ(names.err, error_report("file \"names.csv\"\nNo column holds only numbers: choose "
+                                    "the value columns with -c"));
+}
+
+// The first NUL byte ends the reading: what follows is never read, however much there is.
+TEST_F(Csv2vec, NulByteRefusedWhereItIs) {
+  const std::string nul_report =
+      "A NUL byte: the file is not text (it may be UTF-16; save it as UTF-8)";
+  // Under a limit, so that a reading that went on could not take the machine's memory.
+  if (memory_limits_work()) {
+    program_result zeros = run_with_memory_limit(PROGRAM_PATH, {"-i", "/dev/zero"}, 64 * 1024);
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.err, error_report("file \"/dev/zero\", line 1, column 1\n" + nul_report));
+  }
+  std::string table = "n,w\na,1\nb,2";
+  table += '\0';
+  table += std::string(200000, 'x');  // past the first block of the reading
+  program_result late = run({"-i", "-"}, table + "\n\"open");
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.err, error_report("file \"(standard input)\", line 3, column 2\n" + nul_report));
 }
 
 TEST_F(Csv2vec, OutputFileAndStandardInput) {

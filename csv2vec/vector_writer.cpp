@@ -91,7 +91,7 @@ std::string value_line(const csv_table& table, const column_plan& plan, size_t k
 
 }  // namespace
 
-void write_vector_file(FILE* out, const table_source& source, const csv_table& table,
+void write_vector_file(const output_file& out, const table_source& source, const csv_table& table,
                        const column_plan& plan, const conversion& vectors) {
   std::string head = origin_line(source, table, plan, vectors) + labels_line(table, plan) +
                      method_line(source.method);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/output_file.h"
 #include "csv2vec/column_choice.h"
 #include "csv2vec/column_scaling.h"
 #include "csv2vec/conversion.h"
@@ -22,5 +23,5 @@ struct table_source {
 
 std::string shortest_text(float value);
 std::string shortest_text(double value);
-void write_vector_file(FILE* out, const table_source& source, const csv_table& table,
+void write_vector_file(const output_file& out, const table_source& source, const csv_table& table,
                        const column_plan& plan, const conversion& vectors);

@@ -43,10 +43,12 @@ void check_round_trip(const csv_table& table, const column_plan& plan, const con
                       scaling_method method) {
   char* buffer = nullptr;
   size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  fuzz_check(out != nullptr, "no memory stream");
+  output_file out;
+  out.stream = open_memstream(&buffer, &size);
+  out.name = "the memory stream";
+  fuzz_check(out.stream != nullptr, "no memory stream");
   write_vector_file(out, table_source{"fuzz.csv", ',', method}, table, plan, vectors);
-  fclose(out);
+  fclose(out.stream);
   std::string text(buffer, size);
   free(buffer);
   vector_table loaded;

@@ -7,12 +7,6 @@
 #include "mapgen/driver.h"
 #include "mapgen/mapgen_files.h"
 
-// mapgen keeps the copy of every -i and -o value until it ends, the last one winning: an
-// option given twice leaves a copy that nothing refers to.
-extern "C" const char* __lsan_default_options() {
-  return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   command_line line = command_line_of(data, size);
   mapgen_options state;
@@ -22,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state.base_name) check_base_name(state.base_name);
   } catch (const error_report&) {
   }
+  // The copies of the last -i and -o values; the ones before them went as they were replaced.
   free(const_cast<char*>(state.input_name));
   free(const_cast<char*>(state.base_name));
   return 0;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -164,6 +167,39 @@ TEST(Library, ProgressOncePerEpochWithTheLogsValues) {
   EXPECT_EQ(first_lines(map.log, 1), "Mapsize: 5x5");
 }
 
+std::vector<std::string> all_files(const mapgen_files& f) {
+  return {f.log, f.map, f.dif, f.ps, f.spn, f.top};
+}
+
+// A training started from inside another training's progress hook is a run of its own: the
+// outer map comes out exactly as without it, and the inner maps as they come alone.
+TEST(Library, TrainingInsideAnotherTrainingsProgressHook) {
+  vector_values iris = read_vector_values(example("iris").c_str());
+  vector_values animals = read_vector_values(example("animals").c_str());
+  training_settings outer;
+  outer.epochs = 8;
+  outer.seed = 3;
+  std::vector<std::string> alone = all_files(format_files(train_map(iris, outer), "iris"));
+  struct inner_runs {
+    const vector_values* vectors;
+    std::vector<std::string> maps;
+  } inner{&animals, {}};
+  outer.progress = [](void* context, int epoch, int, float) {
+    inner_runs& runs = *static_cast<inner_runs*>(context);
+    training_settings settings;
+    settings.epochs = 3;
+    settings.seed = epoch;
+    runs.maps.push_back(format_files(train_map(*runs.vectors, settings), "animals").map);
+  };
+  outer.progress_context = &inner;
+  EXPECT_TRUE(all_files(format_files(train_map(iris, outer), "iris")) == alone);
+  ASSERT_EQ(inner.maps.size(), 8u);
+  training_settings first;
+  first.epochs = 3;
+  first.seed = 1;
+  EXPECT_EQ(inner.maps[0], format_files(train_map(animals, first), "animals").map);
+}
+
 // Two calls at once, each on its own thread, give what they give one after the other.
 template <typename Result>
 void expect_same_on_two_threads(const std::function<Result()>& first,
@@ -177,10 +213,6 @@ void expect_same_on_two_threads(const std::function<Result()>& first,
   EXPECT_TRUE(together_first == alone_first);
   EXPECT_TRUE(together_second == alone_second);
   EXPECT_FALSE(alone_first == alone_second);
-}
-
-std::vector<std::string> all_files(const mapgen_files& f) {
-  return {f.log, f.map, f.dif, f.ps, f.spn, f.top};
 }
 
 TEST(Library, TwoTrainingsAtOnce) {
@@ -355,6 +387,50 @@ TEST(Library, ReportOfAFileLine) {
     program_result program = run(MAPGEN_PATH, {"-q", "-i", name, "-o", dir + "/m"});
     EXPECT_EQ(program.err, "\nError mapgen: " + report.message + "\n\n");
   }
+  // A file that cannot be opened is the system's failure: its errno comes with the report.
+  const std::pair<std::string, int> unreadable[] = {{dir + "/missing.vec", ENOENT}, {dir, EISDIR}};
+  for (const auto& [path, error] : unreadable) {
+    try {
+      read_vector_values(path.c_str());
+      ADD_FAILURE() << path;
+    } catch (const error_report& report) {
+      EXPECT_EQ(report.system_error, error) << path;
+      EXPECT_EQ(report.message.find("Bestand \"" + path + "\" niet gevonden"), 0u) << path;
+    }
+  }
+}
+
+// The library installs nothing in its caller's process: the four signals that a program's
+// temporary files go at keep the dispositions the caller gave them, through every call that
+// writes a file, whole or failing.
+TEST(Library, SignalDispositionsStayTheCallers) {
+  static int caught = 0;
+  struct sigaction own {};
+  own.sa_handler = [](int) { ++caught; };
+  sigemptyset(&own.sa_mask);
+  ASSERT_EQ(sigaction(SIGHUP, &own, nullptr), 0);
+  ASSERT_NE(signal(SIGPIPE, SIG_IGN), SIG_ERR);
+  const int numbers[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  auto dispositions = [&] {
+    std::vector<std::pair<void*, int>> found;
+    for (int number : numbers) {
+      struct sigaction now;
+      EXPECT_EQ(sigaction(number, nullptr, &now), 0);
+      found.emplace_back(reinterpret_cast<void*>(now.sa_handler), now.sa_flags);
+    }
+    return found;
+  };
+  auto before = dispositions();
+  mapgen_files files = library_files(trainings[1]);
+  std::string dir = make_temp_dir();
+  save_mapgen_files(files, (dir + "/m").c_str());
+  EXPECT_EQ(dispositions(), before) << "after a save";
+  ASSERT_EQ(run_program("/bin/mkdir", {dir + "/n.spn"}).status, 0);
+  EXPECT_THROW(save_mapgen_files(files, (dir + "/n").c_str()), error_report);
+  EXPECT_EQ(dispositions(), before) << "after a failed save";
+  EXPECT_EQ(names_in(dir).size(), 7u);
+  raise(SIGHUP);
+  EXPECT_EQ(caught, 1);
 }
 
 // A stop asked for between batches ends the call as call_cancelled, not as a report; the next

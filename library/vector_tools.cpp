@@ -13,6 +13,7 @@
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
+#include "mapgen/output_stage.h"
 #include "mapgen/random.h"
 #include "mapreport/report_page.h"
 #include "mapview/mapview.h"
@@ -118,6 +119,15 @@ trained_map map_of(::trained_map&& trained, int seed) {
   return trained;
 }
 
+// The map's cells alone, all that the winner searches read.
+::trained_map cells_of(const trained_map& map) {
+  ::trained_map cells;
+  cells.size = map.size;
+  cells.length = map.length;
+  cells.codebook = map.codebook;
+  return cells;
+}
+
 winner winner_of(const ::winner& w) {
   return winner{w.found, w.x, w.y, w.distance};
 }
@@ -188,7 +198,21 @@ trained_map train_map(const vector_values& vectors, const training_settings& set
     run.input_name = settings.input_name;
     run.progress = settings.progress;
     run.progress_context = settings.progress_context;
-    return map_of(::train_map(values_of(vectors), run), seed);
+    ::vector_values values = values_of(vectors);
+    check_vector_values(values);
+    value_table table(values, table_layout::contiguous);
+    training_run training;
+    start_training(training, table.table, run);
+    std::string log;
+    line_sink keep_log{[](void* context, line_place place, const char* text) {
+                         if (place != line_place::screen)
+                           *static_cast<std::string*>(context) += text;
+                       },
+                       &log};
+    run_epochs(training, keep_log);
+    ::trained_map trained = run_output_stage(training, keep_log);
+    trained.log = std::move(log);
+    return map_of(std::move(trained), seed);
   });
 }
 
@@ -211,7 +235,7 @@ void save_mapgen_files(const mapgen_files& files, const char* base) {
 std::vector<winner> place_on_map(const trained_map& map, const vector_values& vectors) {
   return guarded([&] {
     std::vector<winner> winners;
-    for (const ::winner& w : ::place_on_map(trained_of(map), values_of(vectors)))
+    for (const ::winner& w : ::place_on_map(cells_of(map), values_of(vectors)))
       winners.push_back(winner_of(w));
     return winners;
   });
@@ -220,7 +244,7 @@ std::vector<winner> place_on_map(const trained_map& map, const vector_values& ve
 std::vector<nearest_pair> nearest_cells(const trained_map& map, const vector_values& vectors) {
   return guarded([&] {
     std::vector<nearest_pair> pairs;
-    for (const ::nearest_pair& p : ::nearest_cells(trained_of(map), values_of(vectors)))
+    for (const ::nearest_pair& p : ::nearest_cells(cells_of(map), values_of(vectors)))
       pairs.push_back(nearest_pair{winner_of(p.first), winner_of(p.second)});
     return pairs;
   });

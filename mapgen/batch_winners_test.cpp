@@ -114,7 +114,8 @@ TEST(BatchWinners, SameAsOneSearchAfterAnother) {
     SCOPED_TRACE(scale.name);
     for (int size : {3, 12, 40}) {
       for (int length : {2, 17}) {
-        som_map map = create_map(size, size, length, value_bounds{0, 0});
+        random_generator start_random;
+        som_map map = create_map(size, size, length, value_bounds{0, 0}, start_random);
         std::uniform_real_distribution<float> value(scale.middle - scale.spread,
                                                     scale.middle + scale.spread);
         for (int x = 1; x <= size; ++x) {

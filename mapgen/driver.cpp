@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,9 +14,12 @@
 #include "common/numbers.h"
 #include "common/options.h"
 #include "common/output_file.h"
+#include "common/program_main.h"
+#include "common/standard_streams.h"
 #include "common/temporary_files.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
+#include "mapgen/output_stage.h"
 #include "mapgen/random.h"
 
 static const char usage[] =
@@ -43,17 +47,24 @@ static int integer_option(int argc, char** argv, int* index, const char* message
   return value;
 }
 
+// The last of a repeated -i or -o wins; the copy of the one before goes.
+static void replace_copy(const char** kept, const char* value) {
+  char* copy = checked_strdup(value);
+  free(const_cast<char*>(*kept));
+  *kept = copy;
+}
+
 void read_options(mapgen_options& state, int argc, char** argv) {
   if (argc < 2) usage_exit();
   for (int i = 1; i < argc; ++i) {
     switch (option_letter(scheme, argv, i)) {
       case 'i':
-        state.input_name = checked_strdup(option_argument(argc, argv, &i));
+        replace_copy(&state.input_name, option_argument(argc, argv, &i));
         break;
       case 'o': {
         const char* value = option_argument(argc, argv, &i);
         check_base_name(value);
-        state.base_name = checked_strdup(value);
+        replace_copy(&state.base_name, value);
         break;
       }
       case 'm':
@@ -101,29 +112,49 @@ void read_options(mapgen_options& state, int argc, char** argv) {
   }
 }
 
+// Where the run's lines go: the log's to the run's log file, flushed line by line so that the
+// log is complete up to its last line however the run ends, and kept for its copy in the set;
+// the screen's to the standard output, unless -q.
+struct run_lines {
+  output_file log;
+  std::string log_text;
+  output_file screen;
+  bool shown;
+};
+
+static void write_line(void* context, line_place place, const char* text) {
+  run_lines& lines = *static_cast<run_lines*>(context);
+  if (place != line_place::screen) {
+    lines.log_text += text;
+    write_text(lines.log, text);
+    flush_output(lines.log);
+  }
+  if (place != line_place::log && lines.shown) {
+    write_text(lines.screen, text);
+    flush_output(lines.screen);
+  }
+}
+
 // The epochs and the output stage with their lines in the run's log, then the six files, the
 // log among them: the earlier run's log stays with its files until the new set replaces them.
 // A signal until the files are renamed ends the run with a line in the run's log that says so;
 // one that comes while they are renamed waits until the set is whole, and ends the run without
 // it.
-static int train_and_write(training_run& run, const mapgen_options& options, FILE* log,
+static int train_and_write(training_run& run, const mapgen_options& options, const output_file& log,
                            const char* log_name) {
-  set_ending_line(fileno(log), "Failed: ended by ");
+  set_ending_line(fileno(log.stream), "Failed: ended by ");
+  run_lines lines{log, "", standard_output(), options.verbose};
+  line_sink sink{write_line, &lines, isatty(STDOUT_FILENO) != 0};
+  run_epochs(run, sink);
   // The six files' temporary files are made before the output stage, so that one that cannot
   // be made is reported before the stage's work; they are written when all is known.
-  struct set_opening {
-    file_set set;
-    const char* base;
-  } files{{}, options.base_name};
-  auto open_files = [](void* context) {
-    set_opening& f = *static_cast<set_opening*>(context);
-    open_map_set(f.set, f.base, true);
-  };
-  trained_map map = run_training(
-      run, training_lines{log, options.verbose, isatty(STDOUT_FILENO) != 0, open_files, &files});
-  close_map_set(files.set, format_files(map, options.input_name, program_name));
+  file_set files;
+  open_map_set(files, options.base_name, true);
+  trained_map map = run_output_stage(run, sink);
+  map.log = std::move(lines.log_text);
+  close_map_set(files, format_files(map, options.input_name, program_name));
   ending_signals_held hold;
-  place_file_set(files.set);
+  place_file_set(files);
   set_ending_line(-1, "");
   // Its copy is in place now.
   unlink(log_name);
@@ -159,12 +190,12 @@ int run_mapgen(int argc, char** argv) {
   settings.input_name = options.input_name;
   training_run run;
   start_training(run, table, settings);
-  FILE* log = create_output_file(log_name.c_str());
+  output_file log = create_output_file(log_name.c_str());
   int status;
   try {
     status = train_and_write(run, options, log, log_name.c_str());
   } catch (...) {
-    log_failure(log, log_name);
+    log_failure(log.stream, log_name);
   }
   close_output_file(log);
   close_standard_output();

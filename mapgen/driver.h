@@ -1,7 +1,8 @@
 // The main program of mapgen: the command line and the environment, then the training and the
 // files through the calls of map_training.h and mapgen_files.h.
 //   mapgen_options      what the command line gives
-//   read_options        the command line into the options; every bad word ends with its report
+//   read_options        the command line into the options, the -i and -o values as copies of
+//                       their own (the caller frees them); every bad word ends with its report
 //   run_mapgen          the whole run; returns the exit status (0, or 2 after a shared cell).
 //                       The five files after the log are replaced together at the end or not
 //                       at all; a run that fails or is ended by a signal after the log was

@@ -1,22 +1,15 @@
-// mapgen's computation as calls with values in and values out, the same for the program and a
-// library caller: the set-up of the map, the epochs with their log and screen lines, and the
-// output stage's results (the winning cells, the badness, the spanning tree, the shared
-// cells). The files are formed from the results by mapgen_files.h.
+// mapgen's training as calls with values in and values out, the same for the program and a
+// library caller: the set-up of the map and the epochs with their log and screen lines. The
+// caller runs the steps in order: start_training, run_epochs, then the output stage
+// (output_stage.h), whose results mapgen_files.h forms the files from.
 //   training_settings  what the command line gives: sizes, epochs, the seed, the input's name
-//                      for the reports; the screen lines; the progress hook
-//   training_lines     where the log's and the screen's lines go as the run goes: the log's
-//                      text is always kept in trained_map.log, and written to the log file
-//                      as well when there is one, flushed line by line
-//   training_run       the state of one training: the table (the caller's, reordered), the
-//                      map and its working storage, the team; freed when the run ends, however
-//                      it ends
+//                      for the reports; the progress hook
+//   training_run       the state of one training: the table (the caller's, reordered), its
+//                      random generator, the map and its working storage, the team; freed when
+//                      the run ends, however it ends
 //   trained_map        the results as values
 //   start_training     the seed, the sizes, the random map and the working storage
-//   run_training       the log's header, the epochs, the output stage; the table ends in place
-//                      order (vectors sorted by their winning cells)
-//   train_map          start_training and run_training on a table without a log file; on
-//                      values (vector_values.h, checked first) the library's one call for a
-//                      training, the values used where they lie. Reports under mapgen's name
+//   run_epochs         the log's header, then the epochs, their lines to the sink
 //   report_no_winner   the error report for a vector that lies 3.37e38 or farther from every cell
 //   should_log_epoch   whether epoch e gets a line in the log
 //
@@ -26,14 +19,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/vector_file.h"
-#include "common/vector_values.h"
 #include "common/worker_team.h"
 #include "mapgen/heap_sort.h"
+#include "mapgen/line_sink.h"
 #include "mapgen/som_map.h"
 #include "mapgen/training.h"
 
@@ -48,17 +40,6 @@ struct training_settings {
   void* progress_context = nullptr;
 };
 
-struct training_lines {
-  FILE* log = nullptr;  // a file of output_file.h, or none
-  bool screen = false;  // mapgen without -q: the lines on the standard output too
-  // The standard output a terminal: the control characters of labels shown there as escapes
-  // (escape_report_text), so that a label cannot act on the terminal; the log keeps them.
-  bool escaped = false;
-  // Called when the epochs are done, before the output stage: the program opens its files.
-  void (*output_start)(void* context) = nullptr;
-  void* output_context = nullptr;
-};
-
 struct training_run {
   training_run() = default;
   ~training_run();
@@ -66,6 +47,7 @@ struct training_run {
   training_run& operator=(const training_run&) = delete;
   vector_table* table = nullptr;
   training_settings settings;
+  random_generator random;  // the shuffles' and the start values', seeded at the start
   som_map map;
   float* scratch = nullptr;  // (final size + 1) squared floats for grow_map
   training_room training;    // for train_epoch
@@ -95,13 +77,11 @@ struct trained_map {
   float badness = 0;  // sum of the distances to the winning cells, in float
   float worst = 0;    // the largest of them
   std::string worst_label;
-  int status = 0;  // mapgen's exit status: 0, or 2 when two vectors share a cell
-  std::string log;
+  int status = 0;   // mapgen's exit status: 0, or 2 when two vectors share a cell
+  std::string log;  // the log file's text
 };
 
 void start_training(training_run& run, vector_table& table, const training_settings& settings);
-trained_map run_training(training_run& run, const training_lines& lines);
-trained_map train_map(vector_table& table, const training_settings& settings);
-trained_map train_map(const vector_values& vectors, const training_settings& settings);
+void run_epochs(training_run& run, const line_sink& lines);
 [[noreturn]] void report_no_winner(const vector_entry& entry);
 bool should_log_epoch(int epoch, int epochs, bool grew);

@@ -5,7 +5,6 @@
 #include "common/append_format.h"
 #include "common/base_lock.h"
 #include "common/diagnostics.h"
-#include "common/output_file.h"
 #include "common/rename_record.h"
 #include "mapgen/map_files.h"
 #include "mapgen/ps_map.h"

@@ -3,13 +3,13 @@
 //                       files, each as the bytes that mapgen writes
 //   format_files        the files of a trained map; the title is the input file name that the
 //                       PostScript map carries, program the name in its Creator line
-//   open_map_set        the temporary files (output_file.h's file_set) of the five files after
+//   open_map_set        the temporary files (file_set.h) of the five files after
 //                       the log, base + ".map", ".dif", ".ps", ".spn" and ".top", and of the log
 //                       too when asked: the program opens them before its output stage
 //   write_map_set       the files into the set, complete or absent and together: a failure
 //                       replaces none of them. close_map_set, then place_file_set
 //   close_map_set       the files written into the set's temporary files and closed, ready to
-//                       be renamed into place by place_file_set (output_file.h)
+//                       be renamed into place by place_file_set (file_set.h)
 //   check_base_name     mapgen's "-o" value: a file name without extension, optionally with a
 //                       path
 //   save_mapgen_files   all six as one set, as mapgen -o base leaves them, the base name
@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "common/output_file.h"
+#include "common/file_set.h"
 #include "mapgen/map_training.h"
 
 struct mapgen_files {

@@ -5,46 +5,28 @@
 
 #include "common/call_control.h"
 #include "common/diagnostics.h"
-#include "common/output_file.h"
 #include "mapgen/fast_tree.h"
 #include "mapgen/map_files.h"
 #include "mapgen/shared_winner_search.h"
 
-void log_line(trained_map& result, const training_lines& lines, const char* text) {
-  result.log += text;
-  // Flushed line by line, so that the log is complete up to its last line however the run ends.
-  if (lines.log) {
-    write_text(lines.log, text);
-    flush_output(lines.log);
-  }
-}
-
-void screen_text(const training_lines& lines, const char* text) {
-  if (!lines.screen) return;
-  write_text(stdout, text);
-  flush_output(stdout);
-}
-
-void report_line(trained_map& result, const training_lines& lines, const char* text) {
-  log_line(result, lines, text);
-  screen_text(lines, text);
-}
-
 // A line with labels: as it is in the log, with the labels escaped on a terminal.
-static void labelled_line(trained_map& result, const training_lines& lines,
-                          const std::vector<const char*>& parts) {
+static void labelled_line(const line_sink& lines, const std::vector<const char*>& parts) {
   std::string line, shown;
   for (size_t i = 0; i < parts.size(); ++i) {
     line += parts[i];
     // The parts alternate: text of the line's own, then a label.
     shown += i % 2 == 1 && lines.escaped ? escape_report_text(parts[i]) : parts[i];
   }
-  log_line(result, lines, line.c_str());
-  screen_text(lines, shown.c_str());
+  if (line == shown) {
+    send_line(lines, line_place::both, line.c_str());
+  } else {
+    send_line(lines, line_place::log, line.c_str());
+    send_line(lines, line_place::screen, shown.c_str());
+  }
 }
 
 // Every vector's winning cell by the rooted distance, and the badness report.
-static void place_vectors(training_run& run, trained_map& result, const training_lines& lines) {
+static void place_vectors(training_run& run, trained_map& result, const line_sink& lines) {
   vector_table& table = *run.table;
   float sum = 0;
   float worst = 0;
@@ -74,12 +56,12 @@ static void place_vectors(training_run& run, trained_map& result, const training
   result.worst_label = table.entries[worst_index].label;
   char text[800];
   snprintf(text, sizeof text, "Badness: %f\nWorst:   %f (", sum, worst);
-  labelled_line(result, lines, {text, result.worst_label.c_str(), ")\n"});
+  labelled_line(lines, {text, result.worst_label.c_str(), ")\n"});
 }
 
 // Where the links go: the results, and a dot on the screen each.
 struct link_output {
-  const training_lines* lines;
+  const line_sink* lines;
   trained_map* result;
   const vector_entry* entries;
 };
@@ -90,11 +72,11 @@ static void keep_link(void* context, const tree_link& link) {
   const vector_entry& second = out.entries[link.second];
   out.result->links.push_back(
       map_link{first.cell_x, first.cell_y, second.cell_x, second.cell_y, link.length});
-  screen_text(*out.lines, ".");
+  send_line(*out.lines, line_place::screen, ".");
 }
 
-static void find_tree(training_run& run, trained_map& result, const training_lines& lines) {
-  screen_text(lines, "Creating minimal spanning tree");
+static void find_tree(training_run& run, trained_map& result, const line_sink& lines) {
+  send_line(lines, line_place::screen, "Creating minimal spanning tree");
   const vector_table& table = *run.table;
   int count = table.count;
   size_t n = static_cast<size_t>(count);
@@ -114,12 +96,12 @@ static void find_tree(training_run& run, trained_map& result, const training_lin
   result.last_merge = plan.last_merge;
   link_output out{&lines, &result, table.entries};
   write_links(input, plan, run.team, link_sink{keep_link, &out});
-  screen_text(lines, "\n");
+  send_line(lines, line_place::screen, "\n");
 }
 
 // The place order's cells and labels, and a line for each vector that shares the cell of the
 // one before it.
-static void note_places(training_run& run, trained_map& result, const training_lines& lines) {
+static void note_places(training_run& run, trained_map& result, const line_sink& lines) {
   const vector_table& table = *run.table;
   for (int k = 0; k < table.count; ++k) {
     const vector_entry& entry = table.entries[k];
@@ -132,12 +114,16 @@ static void note_places(training_run& run, trained_map& result, const training_l
     if (previous.cell_x == entry.cell_x && previous.cell_y == entry.cell_y) {
       result.status = 2;
       result.shared.emplace_back(previous.label, entry.label);
-      labelled_line(result, lines, {"", previous.label, " == ", entry.label, "\n"});
+      labelled_line(lines, {"", previous.label, " == ", entry.label, "\n"});
     }
   }
 }
 
-void run_output_stage(training_run& run, trained_map& result, const training_lines& lines) {
+trained_map run_output_stage(training_run& run, const line_sink& lines) {
+  trained_map result;
+  result.length = run.table->length;
+  result.vector_count = run.table->count;
+  result.epochs = run.settings.epochs;
   result.size = run.map.size;
   result.codebook = codebook_of(run.map);
   result.differences = map_differences(run.map);
@@ -145,4 +131,5 @@ void run_output_stage(training_run& run, trained_map& result, const training_lin
   heap_sort(run.table->entries, run.table->count, sizeof(vector_entry), place_order);
   find_tree(run, result, lines);
   note_places(run, result, lines);
+  return result;
 }

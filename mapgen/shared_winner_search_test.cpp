@@ -19,7 +19,8 @@ TEST(SharedWinnerSearch, SameWinnersAsOneThread) {
   for (int round = 0; round < 12; ++round) {
     int size = std::uniform_int_distribution<int>(45, 90)(random);
     int length = std::uniform_int_distribution<int>(1, 12)(random);
-    som_map map = create_map(size, size, length, value_bounds{0, 0});
+    random_generator start_random;
+    som_map map = create_map(size, size, length, value_bounds{0, 0}, start_random);
     // Few distinct values: many cells at the same distance from a vector.
     for (int x = 1; x <= size; ++x) {
       for (int y = 1; y <= size; ++y) {

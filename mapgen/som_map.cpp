@@ -34,14 +34,15 @@ int initial_map_size(int requested, int final_size, int length) {
 // One start value: within a tenth of the range's width around its middle. Each named quantity
 // is rounded to float; the width is formed in double so that a range wider than the largest
 // float does not overflow.
-static float start_value(value_bounds range) {
-  float t = static_cast<float>(next_random() / 32767.0);
+static float start_value(value_bounds range, random_generator& random) {
+  float t = static_cast<float>(next_random(random) / 32767.0);
   float u = static_cast<float>(2.0 * t - 1);
   float w = static_cast<float>((static_cast<double>(range.largest) - range.smallest) * u / 10);
   return static_cast<float>(w + (static_cast<double>(range.smallest) + range.largest) / 2);
 }
 
-som_map create_map(int final_size, int initial_size, int length, value_bounds range) {
+som_map create_map(int final_size, int initial_size, int length, value_bounds range,
+                   random_generator& random) {
   som_map map;
   map.final_size = final_size;
   map.size = initial_size;
@@ -57,7 +58,7 @@ som_map create_map(int final_size, int initial_size, int length, value_bounds ra
   // Cell by cell, component by component: the order in which the random numbers are drawn.
   for (int x = 1; x <= final_size; ++x) {
     for (int y = 1; y <= final_size; ++y) {
-      for (int k = 0; k < length; ++k) cell_value(map, x, y, k) = start_value(range);
+      for (int k = 0; k < length; ++k) cell_value(map, x, y, k) = start_value(range, random);
     }
   }
   return map;

@@ -18,6 +18,8 @@
 
 #include <cstddef>
 
+#include "mapgen/random.h"
+
 constexpr int map_block = 32;  // cells whose sums the winner search keeps side by side
 constexpr double neighbour_factor = 0.6;
 
@@ -44,7 +46,8 @@ struct vector_table;
 value_bounds value_range(const vector_table& table);
 int final_map_size(int requested, int vector_count);
 int initial_map_size(int requested, int final_size, int length);
-som_map create_map(int final_size, int initial_size, int length, value_bounds range);
+som_map create_map(int final_size, int initial_size, int length, value_bounds range,
+                   random_generator& random);
 void copy_cell(const som_map& map, int x, int y, float* out);
 
 template <class real, class factor>

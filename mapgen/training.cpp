@@ -9,9 +9,9 @@
 #include "mapgen/training_steps.h"
 #include "mapgen/winner_search.h"
 
-void shuffle_vectors(vector_table& table) {
+void shuffle_vectors(vector_table& table, random_generator& random) {
   for (int i = table.count - 1; i >= 2; --i) {
-    int j = next_random() % i;
+    int j = next_random(random) % i;
     std::swap(table.entries[i], table.entries[j]);
   }
 }

@@ -27,13 +27,14 @@
 
 #include "common/worker_team.h"
 #include "mapgen/batch_winners.h"
+#include "mapgen/random.h"
 #include "mapgen/som_map.h"
 #include "mapgen/way_choice.h"
 
 struct vector_table;
 struct vector_entry;
 
-void shuffle_vectors(vector_table& table);
+void shuffle_vectors(vector_table& table, random_generator& random);
 void update_neighbourhood(som_map& map, int wx, int wy, const float* v, float a);
 // Below this a batch on the team costs about what the team saves; above it train_epoch
 // measures whether the team pays on the machine at hand.

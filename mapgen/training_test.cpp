@@ -26,10 +26,10 @@ static std::string fixed(float value) {
 }
 
 TEST(Generator, FollowsThePortableExample) {
-  seed_random(1);
-  EXPECT_EQ(next_random(), 16838);
-  EXPECT_EQ(next_random(), 5758);
-  EXPECT_EQ(next_random(), 10113);
+  random_generator random{1};
+  EXPECT_EQ(next_random(random), 16838);
+  EXPECT_EQ(next_random(random), 5758);
+  EXPECT_EQ(next_random(random), 10113);
 }
 
 TEST(Schedule, LearningRateFallsFromNearlyOneToFiveHundredths) {
@@ -57,8 +57,8 @@ TEST(Schedule, SizesFromTheNumberOfVectors) {
 // u = 2 t - 1, w = (largest - smallest) u / 10 and w + (smallest + largest) / 2, each rounded
 // to float, lie within a tenth of the range's width around its middle.
 TEST(StartValues, ForAKnownSeed) {
-  seed_random(1);
-  som_map map = create_map(2, 2, 2, value_bounds{-1.25f, 3.5f});
+  random_generator random{1};
+  som_map map = create_map(2, 2, 2, value_bounds{-1.25f, 3.5f}, random);
   const float expected[] = {1.13817716f, 0.816939294f, 0.943202019f, 1.15780509f,
                             1.55024874f, 0.813141286f, 1.31711936f,  0.865095973f};
   int i = 0;
@@ -100,7 +100,8 @@ TEST(Schedule, OneEpochHasTargetTwo) {
 }
 
 static som_map small_map(int final_size, int size, int length) {
-  return create_map(final_size, size, length, value_bounds{0, 0});
+  random_generator start_random;
+  return create_map(final_size, size, length, value_bounds{0, 0}, start_random);
 }
 
 TEST(GrowMap, InterpolatesAlongOneAxis) {
@@ -211,9 +212,9 @@ static vector_table numbered_table(int count) {
 TEST(Shuffle, NeverLeavesTheLastEntryAndKeepsShortTables) {
   for (uint32_t seed = 0; seed < 200; ++seed) {
     SCOPED_TRACE(seed);
-    seed_random(seed);
+    random_generator random{seed};
     vector_table three = numbered_table(3);
-    shuffle_vectors(three);
+    shuffle_vectors(three, random);
     EXPECT_NE(three.entries[2].ordinal, 2);  // j runs from 0 to i - 1, never i
     std::vector<bool> seen(3);
     for (int i = 0; i < 3; ++i) seen[three.entries[i].ordinal] = true;
@@ -221,20 +222,20 @@ TEST(Shuffle, NeverLeavesTheLastEntryAndKeepsShortTables) {
   }
   for (int count : {1, 2}) {
     vector_table table = numbered_table(count);
-    shuffle_vectors(table);
+    random_generator random{1};
+    shuffle_vectors(table, random);
     for (int i = 0; i < count; ++i) EXPECT_EQ(table.entries[i].ordinal, i);
   }
 }
 
 TEST(Shuffle, DrawsOneNumberPerExchange) {
-  seed_random(5);
+  random_generator shuffled{5};
   vector_table table = numbered_table(6);
-  shuffle_vectors(table);
+  shuffle_vectors(table, shuffled);
   // Four exchanges (i = 5 down to 2), so the next number is the generator's fifth.
-  int next = next_random();
-  seed_random(5);
-  for (int i = 0; i < 4; ++i) next_random();
-  EXPECT_EQ(next, next_random());
+  random_generator counted{5};
+  for (int i = 0; i < 4; ++i) next_random(counted);
+  EXPECT_EQ(next_random(shuffled), next_random(counted));
 }
 
 // One vector after the other, each with the plain search: the epoch as the definition runs it.
@@ -333,8 +334,8 @@ TEST(TrainEpoch, EveryWayGivesTheMapOfOneSearchAfterAnother) {
       SCOPED_TRACE(kind_name(kind));
       int count = 37 + size % 4;
       std::vector<std::vector<float>> vectors = random_vectors(random, kind, count, 5);
-      seed_random(static_cast<uint32_t>(random()));
-      som_map start = create_map(size, size, 5, value_bounds{-10, 10});
+      random_generator start_random{static_cast<uint32_t>(random())};
+      som_map start = create_map(size, size, 5, value_bounds{-10, 10}, start_random);
       expect_plain_training(start, vectors);
       free(start.values);
     }
@@ -351,7 +352,8 @@ TEST(TrainEpoch, TiesBetweenThePartsOfATeamGoToTheEarlierCell) {
   for (int size : {32, 45, 64}) {
     for (bool equal : {true, false}) {
       SCOPED_TRACE(equal ? "equal cells" : "cells of three values");
-      som_map start = create_map(size, size, 4, value_bounds{1, 1});
+      random_generator start_random;
+      som_map start = create_map(size, size, 4, value_bounds{1, 1}, start_random);
       for (int x = 1; x <= size && !equal; ++x) {
         for (int y = 1; y <= size; ++y) {
           for (int k = 0; k < 4; ++k) cell_value(start, x, y, k) = static_cast<float>(random() % 3);
@@ -393,7 +395,8 @@ TEST(TrainEpoch, AVectorWithoutAWinnerEndsTheEpochOnEveryWay) {
   for (const training_way& way : training_ways) {
     SCOPED_TRACE(way.name);
     worker_team team = start_team(way.threads);
-    som_map map = create_map(40, 40, 3, value_bounds{-10, 10});
+    random_generator start_random;
+    som_map map = create_map(40, 40, 3, value_bounds{-10, 10}, start_random);
     training_room room;
     make_training_room(room, map, team);
     try {

@@ -15,7 +15,8 @@
 namespace {
 
 som_map empty_map(int final_size, int size, int length) {
-  return create_map(final_size, size, length, value_bounds{0, 0});
+  random_generator start_random;
+  return create_map(final_size, size, length, value_bounds{0, 0}, start_random);
 }
 
 uint32_t bits(float value) {

@@ -1,12 +1,11 @@
 #include "mapreport/driver.h"
 
-#include <cstring>
 #include <string>
 
 #include "common/diagnostics.h"
+#include "common/file_set.h"
 #include "common/help.h"
 #include "common/options.h"
-#include "common/output_file.h"
 #include "mapreport/map_set_reading.h"
 #include "mapreport/report_page.h"
 #include "mapview/map_files.h"
@@ -60,35 +59,12 @@ static report_options read_options(int argc, char** argv) {
   return options;
 }
 
-// The vector file as mapgen read it, with its whole label lines.
-static vector_values read_vectors(const char* name) {
-  vector_values vectors;
-  struct table_owner {
-    vector_table table;
-    ~table_owner() { free_vector_table(table); }
-  } loaded;
-  load_vector_file(loaded.table, name,
-                   line_reader_settings{comment_rule::whole_line, "Bestand \"%s\" niet gevonden"},
-                   &vectors.label_lines);
-  size_t length = static_cast<size_t>(loaded.table.length);
-  vectors.count = loaded.table.count;
-  vectors.length = loaded.table.length;
-  vectors.storage.resize(vectors.count * length);
-  for (int i = 0; i < vectors.count; ++i) {
-    const vector_entry& entry = loaded.table.entries[i];
-    memcpy(&vectors.storage[i * length], entry.values, length * sizeof(float));
-    vectors.labels.emplace_back(entry.label);
-  }
-  vectors.values = vectors.storage.data();
-  return vectors;
-}
-
 int run_mapreport(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = mapreport_usage;
   answer_help_request(argc, argv, "mapreport");
   report_options options = read_options(argc, argv);
-  vector_values vectors = read_vectors(options.input);
+  vector_values vectors = read_vector_values(options.input);
   trained_map map = read_map_set(options.base);
   match_vectors(map, vectors, options.input, map_file_name(options.base, "TOP").c_str());
   report_request request;

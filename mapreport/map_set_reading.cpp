@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base_lock.h"
 #include "common/diagnostics.h"
 #include "common/line_reader.h"
 #include "common/numbers.h"
@@ -139,6 +140,8 @@ void read_links(trained_map& map, const std::string& name, const std::string& to
 }  // namespace
 
 trained_map read_map_set(const char* base) {
+  // A set cut off inside its renames is finished first, or reported.
+  read_whole_set(base);
   trained_map map;
   std::string map_name = map_file_name(base, "MAP"), top_name = map_file_name(base, "TOP");
   read_map_file(map, map_name);

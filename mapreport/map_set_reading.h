@@ -1,9 +1,12 @@
 // mapgen's files of one base name read back into a trained map, with the checks that they were
-// written together: a set of which some files come from another run is refused.
+// written together: a set of which some files come from another run is refused, and one cut off
+// inside its renames is finished first or reported (read_whole_set, common/base_lock.h).
 //   read_map_set  the .map, .dif, .spn and .top files of base (the names that map_file_name
-//                 finds) as a trained map: size, length, reference vectors, differences,
-//                 links, and the positions file's labels and cells in its order (rows left
-//                 empty: only the vectors can say which row each line holds). Reports: the
+//                 finds; a set that a kill or a power cut left half renamed finished first,
+//                 or reported, as read_whole_set in common/base_lock.h does) as a trained
+//                 map: size, length, reference vectors, differences, links, and the
+//                 positions file's labels and cells in its order (rows left empty: only the
+//                 vectors can say which row each line holds). Reports: the
 //                 line reader's for a missing file or a short one, "Illegal mapsize",
 //                 "Wrong mapsize" for a file of another size than the map file, "Illegal value
 //                 in \"%s\" on line %li", and "File \"%s\" does not belong with \"%s\"" with the

@@ -1,5 +1,5 @@
-// The page's own text, from page.html, page.css and page.js (built into page_parts.cpp): the
-// head up to the title, the rest up to the data, and the end after the data.
+// The page's own text (page_parts.cpp): the head up to the title, the rest up to the data, and
+// the end after the data, which holds the script.
 #pragma once
 
 extern const char page_head[];

@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/held_output.h"
 #include "common/help.h"
 #include "common/line_reader.h"
-#include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "vecps/command_line.h"
 #include "vecps/measure.h"
 #include "vecps/page.h"
@@ -34,17 +35,19 @@ int run_vecps(int argc, char** argv) {
   }
   chart_measure measure = measure_vectors(reader, options.scale);
   fix_bounds(options.scale);
-  report_scaling(options.scale);
+  write_text(standard_error(), scaling_report(options.scale).c_str());
   rewind_data_file(reader);
   read_data_line(reader, false);  // the vector length line, already known
+  // The page waits, in a temporary file once it is large, until the second reading agreed.
+  held_output held;
   ps_page page;
+  page.held = &held;
   write_page_start(page, measure, options.file_name, options.circles, program_name);
   write_vectors(page, reader, measure.length, options.scale);
   check_second_reading(reader);
   write_page_end(page);
   close_data_file(reader);
-  fwrite(page.text.data(), 1, page.text.size(), stdout);
-  check_output(stdout);
+  write_held_text(held, page.text, standard_output());
   close_standard_output();
   return 0;
 }

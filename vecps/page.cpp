@@ -1,5 +1,7 @@
 #include "vecps/page.h"
 
+#include "common/held_output.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,6 +123,7 @@ void start_vector(ps_page& page, const char* label) {
 
 void end_vector(ps_page& page) {
   page.text += page.label_text;
+  if (page.held) hold_text(*page.held, page.text);
 }
 
 void write_page_end(ps_page& page) {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "common/held_output.h"
 #include "common/help.h"
 #include "common/line_reader.h"
-#include "common/output_file.h"
+#include "common/standard_streams.h"
 #include "screen/graphics_screen.h"
 #include "vecview/command_line.h"
 #include "vecview/shades.h"
@@ -31,7 +32,9 @@ static const line_reader_settings reader_settings{
 
 // The second pass, over the same open file: every vector drawn as a row of cells, or its text
 // line kept.
-static void show_vectors(line_reader& reader, unsigned long length, vector_rows& rows) {
+// The text lines wait, in a temporary file once they are many, until the reading agreed.
+static void show_vectors(line_reader& reader, unsigned long length, vector_rows& rows,
+                         held_output& held) {
   rewind_data_file(reader);
   read_data_line(reader, true);  // the vector length line
   std::vector<float> values;
@@ -40,6 +43,7 @@ static void show_vectors(line_reader& reader, unsigned long length, vector_rows&
     values.clear();
     for (unsigned long k = 0; k < length; ++k) values.push_back(read_value(reader, label));
     add_row(rows, values.data(), length, label);
+    hold_text(held, rows.text);
   }
   check_second_reading(reader);
 }
@@ -71,14 +75,15 @@ int run_vecview(int argc, char** argv) {
   } else {
     rows.layout = open_vecview_screen(measure, options.file_name);
   }
-  show_vectors(reader, measure.length, rows);
+  held_output held;
+  show_vectors(reader, measure.length, rows, held);
   close_data_file(reader);
-  write_text(stdout, rows.text.c_str());
+  write_held_text(held, rows.text, standard_output());
   close_standard_output();
   if (graphics_open) {
     wait_for_key();
     close_graphics_screen();
   }
-  report_scaling(options.scale);
+  write_text(standard_error(), scaling_report(options.scale).c_str());
   return 0;
 }

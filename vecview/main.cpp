@@ -1,4 +1,4 @@
-#include "common/allocation.h"
+#include "common/program_main.h"
 #include "vecview/driver.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,8 @@ results, byte for byte: \code{\link{vt_read}} reads a vector file, \code{\link{v
 a growing self-organising map as \code{mapgen} does, \code{\link{predict.vt_som}} and
 \code{\link{vt_errors}} place vectors on it, \code{\link{vt_save}} and \code{\link{vt_load}}
 write and read its six files, \code{\link{plot.vt_som}} and \code{\link{vt_picture}} draw it,
-and \code{\link{vt_cluster}} gives clusterview's merge tree as an \code{hclust} object.
+\code{\link{vt_report}} makes mapreport's page of it, and \code{\link{vt_cluster}} gives
+clusterview's merge tree as an \code{hclust} object.
 }
 \examples{
 animals <- vt_read(system.file("extdata", "animals.vec", package = "vectortools"))

@@ -112,13 +112,19 @@ List object_fields(const trained_map& map) {
                       Named("epochs") = map.epochs, Named("seed") = map.seed);
 }
 
+// A field that vt_som's objects never hold so: the object was changed.
+[[noreturn]] static void not_a_map(const char* field) {
+  std::string message = std::string("object$") + field + " is not that of a map from vt_som";
+  throw Rcpp::exception(message.c_str(), false);
+}
+
 trained_map map_of(const List& object) {
   trained_map map;
   NumericMatrix codes = object["codes"];
   map.size = as<int>(object["grid"]);
   map.length = codes.ncol();
   int n = map.size;
-  if (codes.nrow() != n * n) throw Rcpp::exception("codes: not a map's reference vectors", false);
+  if (n < 1 || codes.nrow() != n * n) not_a_map("codes");
   map.codebook.resize(static_cast<size_t>(n) * n * map.length);
   for (int cell = 0; cell < n * n; ++cell) {
     for (int k = 0; k < map.length; ++k) {
@@ -126,6 +132,7 @@ trained_map map_of(const List& object) {
     }
   }
   NumericVector differences = object["differences"];
+  if (differences.size() != static_cast<R_xlen_t>(n) * n * 2) not_a_map("differences");
   auto add = [&](int x, int y, char border) {
     R_xlen_t plane = border == 'u' ? 1 : 0;
     float value =
@@ -141,14 +148,22 @@ trained_map map_of(const List& object) {
   DataFrame tree = as<DataFrame>(object["spanning_tree"]);
   IntegerVector x1 = tree["x1"], y1 = tree["y1"], x2 = tree["x2"], y2 = tree["y2"];
   NumericVector lengths = tree["length"];
-  for (R_xlen_t i = 0; i < x1.size(); ++i) {
+  R_xlen_t link_count = x1.size();
+  if (y1.size() != link_count || x2.size() != link_count || y2.size() != link_count ||
+      lengths.size() != link_count) {
+    not_a_map("spanning_tree");
+  }
+  for (R_xlen_t i = 0; i < link_count; ++i) {
     map.links.push_back(map_link{x1[i], y1[i], x2[i], y2[i], static_cast<float>(lengths[i])});
   }
   map.last_merge = static_cast<float>(as<double>(object["last_merge"]));
   IntegerVector places = object["places"], unit = object["unit.classif"];
   CharacterVector labels = object["labels"];
-  for (R_xlen_t k = 0; k < places.size(); ++k) {
+  R_xlen_t count = places.size();
+  if (unit.size() != count || labels.size() != count) not_a_map("places");
+  for (R_xlen_t k = 0; k < count; ++k) {
     int row = places[k] - 1;
+    if (row < 0 || row >= count || unit[row] < 1 || unit[row] > n * n) not_a_map("places");
     map.rows.push_back(row);
     map.labels.push_back(std::string(labels[row]));
     map.cell_x.push_back((unit[row] - 1) / n + 1);

@@ -139,6 +139,18 @@ SEXP map_picture(SEXP object, SEXP format, SEXP adapter) {
   END_RCPP
 }
 
+SEXP report_page(SEXP object, SEXP x, SEXP labels, SEXP label_lines, SEXP title, SEXP value_names) {
+  BEGIN_RCPP
+  trained_map map = map_of(List(object));
+  held_values held = values_of(NumericMatrix(x), labels);
+  if (!Rf_isNull(label_lines)) held.vectors.label_lines = as<std::vector<std::string>>(label_lines);
+  report_request request;
+  request.title = text_of(title);
+  if (!Rf_isNull(value_names)) request.value_names = as<std::vector<std::string>>(value_names);
+  return wrap(run_in_core([&] { return map_report_page(map, held.vectors, request); }));
+  END_RCPP
+}
+
 // The merges as clusterview makes them, in its display order: the two clusters' ids (0 .. N - 1
 // the rows, N + m the cluster of merge m), the sum of squared differences; and the leaf order.
 SEXP merges(SEXP x) {
@@ -167,6 +179,7 @@ const R_CallMethodDef entry_points[] = {
     {"vt_save_map", reinterpret_cast<DL_FUNC>(save_map), 3},
     {"vt_save_files", reinterpret_cast<DL_FUNC>(save_files), 2},
     {"vt_map_picture", reinterpret_cast<DL_FUNC>(map_picture), 3},
+    {"vt_report_page", reinterpret_cast<DL_FUNC>(report_page), 6},
     {"vt_merges", reinterpret_cast<DL_FUNC>(merges), 1},
     {nullptr, nullptr, 0}};
 

@@ -4,12 +4,15 @@
 // a cut of the tree gives the groups of the linkage rows at that height; the search marks the
 // label's cell and leaf; labels that are markup stay text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numeric>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,7 +20,9 @@
 
 #include "library/vector_tools.h"
 #include "tests/support/devtools.h"
+#include "tests/support/random_vectors.h"
 #include "tests/support/run_program.h"
+#include "tests/support/svg_picture.h"
 
 using namespace vector_tools;
 
@@ -29,13 +34,14 @@ struct report {
   std::string dir, vec, base, page;
 };
 
-// mapgen and mapreport on a vector file, in a folder of their own.
-report make_report(const std::string& vec) {
+// mapgen (with the options given) and mapreport on a vector file, in a folder of their own.
+report make_report(const std::string& vec, const std::vector<std::string>& options = {}) {
   report r{make_temp_dir(), vec, "", ""};
   r.base = r.dir + "/map";
   r.page = r.dir + "/page.html";
   program_call train;
   train.args = {"-q", "-i", vec, "-o", r.base};
+  train.args.insert(train.args.end(), options.begin(), options.end());
   train.env = {"MAPGEN_SEED=1"};
   program_result trained = run_program(MAPGEN_PATH, train);
   EXPECT_TRUE(trained.status == 0 || trained.status == 2) << trained.err;
@@ -65,14 +71,18 @@ std::map<std::string, std::vector<std::string>> labels_by_cell(const std::string
   return cells;
 }
 
-// What went wrong in the page so far: requests for anything but the page itself, console
-// errors, uncaught exceptions, dialogs.
+// What went wrong in the page so far: requests for anything but the page itself and the data it
+// makes in memory, console errors, uncaught exceptions, dialogs.
 std::string page_problems(const browser_page& page, const std::string& url) {
   std::string problems;
   for (const std::string& event : page.events) {
     std::string method = json_field_text(event, "method");
-    if (method == "Network.requestWillBeSent" && json_field_text(event, "url") != url) {
-      problems += " request for " + json_field_text(event, "url");
+    std::string requested = json_field_text(event, "url");
+    // The page itself, and what the page makes in memory (its pictures as data and blobs).
+    bool own = requested == url || requested.compare(0, 5, "data:") == 0 ||
+               requested.compare(0, 5, "blob:") == 0;
+    if (method == "Network.requestWillBeSent" && !own) {
+      problems += " request for " + requested;
     } else if (method == "Runtime.exceptionThrown" || method == "Page.javascriptDialogOpening" ||
                (method == "Runtime.consoleAPICalled" &&
                 json_field_text(event, "type") == "error") ||
@@ -112,6 +122,24 @@ std::string expected_panel(int x, int y, const std::vector<std::string>& labels)
   return text;
 }
 
+// The map canvas's top left corner in the window, after scrolling it into view.
+std::pair<double, double> map_corner(browser_page& page) {
+  std::string box = evaluate(page,
+                             "(() => { const c = document.getElementById('map'); "
+                             "c.scrollIntoView(); const b = c.getBoundingClientRect(); "
+                             "return b.left + ' ' + b.top; })()");
+  double left = 0, top = 0;
+  std::istringstream(box) >> left >> top;
+  return {left, top};
+}
+
+// What the panel shows without its neighbour difference, against the positions file's labels.
+std::string panel_counted(browser_page& page) {
+  std::string shown = panel(page);
+  return shown.substr(0, shown.find(", neighbour")) +
+         shown.substr(std::min(shown.size(), shown.find('\n')));
+}
+
 // Hovering each cell of the animals' map lists exactly the labels that the positions file
 // gives that cell; so does every cell that the arrow keys reach once Tab has brought the focus
 // to the map.
@@ -120,30 +148,15 @@ TEST_F(report_page, hover_and_keys_list_each_cells_labels) {
   open(r);
   auto cells = labels_by_cell(r.base);
   int n = std::atoi(lines_of(read_file(r.base + ".top"))[1].c_str());
-  std::string box = evaluate(page,
-                             "(() => { const b = document.getElementById('map')"
-                             ".getBoundingClientRect(); return b.left + ' ' + b.top + ' ' + "
-                             "b.width; })()");
-  double left, top, width;
-  std::istringstream(box) >> left >> top >> width;
-  double cell = width / n;
-  ASSERT_GT(cell, 2) << box;
-  send_command(page, "Runtime.evaluate",
-               "{\"expression\":\"document.getElementById('map').scrollIntoView()\"}");
-  box = evaluate(page,
-                 "(() => { const b = document.getElementById('map').getBoundingClientRect(); "
-                 "return b.left + ' ' + b.top; })()");
-  std::istringstream(box) >> left >> top;
+  double cell = std::strtod(evaluate(page, "String(cellPixels)").c_str(), nullptr);
+  ASSERT_GT(cell, 2);
+  auto [left, top] = map_corner(page);
   for (int x = 1; x <= n; ++x) {
     for (int y = 1; y <= n; ++y) {
       move_mouse(page, left + (x - 0.5) * cell, top + (n - y + 0.5) * cell);
-      std::string heading = panel(page);
       std::string key = std::to_string(x) + "," + std::to_string(y);
-      std::string expected =
-          expected_panel(x, y, cells.count(key) ? cells[key] : std::vector<std::string>{});
-      EXPECT_EQ(heading.substr(0, heading.find(", neighbour")) +
-                    heading.substr(std::min(heading.size(), heading.find('\n'))),
-                expected)
+      EXPECT_EQ(panel_counted(page),
+                expected_panel(x, y, cells.count(key) ? cells[key] : std::vector<std::string>{}))
           << "hover " << key;
     }
   }
@@ -160,13 +173,9 @@ TEST_F(report_page, hover_and_keys_list_each_cells_labels) {
   for (int x = 1; x <= n; ++x) {
     for (int step = 0; step < n; ++step) {
       int y = x % 2 == 1 ? step + 1 : n - step;
-      std::string shown = panel(page);
       std::string key = std::to_string(x) + "," + std::to_string(y);
-      std::string expected =
-          expected_panel(x, y, cells.count(key) ? cells[key] : std::vector<std::string>{});
-      EXPECT_EQ(shown.substr(0, shown.find(", neighbour")) +
-                    shown.substr(std::min(shown.size(), shown.find('\n'))),
-                expected)
+      EXPECT_EQ(panel_counted(page),
+                expected_panel(x, y, cells.count(key) ? cells[key] : std::vector<std::string>{}))
           << "keys at " << key;
       reached.insert(key);
       if (step < n - 1) press_key(page, x % 2 == 1 ? "ArrowUp" : "ArrowDown");
@@ -174,6 +183,34 @@ TEST_F(report_page, hover_and_keys_list_each_cells_labels) {
     press_key(page, "ArrowRight");
   }
   EXPECT_EQ(reached.size(), static_cast<size_t>(n * n));
+  EXPECT_EQ(page_problems(page, url), "");
+}
+
+// A map of 300 by 300 cells: hovering its corners and every cell that holds vectors lists
+// exactly their labels.
+TEST_F(report_page, hover_reaches_the_cells_of_a_300_by_300_map) {
+  std::mt19937 random(27);
+  std::string vec = make_temp_dir() + "/wide.vec";
+  write_file(vec, vector_file_text(random_vectors(random, vector_kind::real, 600, 3)));
+  report r = make_report(vec, {"-e", "1", "-m", "300", "-s", "300"});
+  open(r);
+  const int n = 300;
+  ASSERT_EQ(std::atoi(lines_of(read_file(r.base + ".top"))[1].c_str()), n);
+  auto cells = labels_by_cell(r.base);
+  double cell = std::strtod(evaluate(page, "String(cellPixels)").c_str(), nullptr);
+  ASSERT_GE(cell, 2);
+  auto [left, top] = map_corner(page);
+  std::vector<std::pair<int, int>> visits = {{1, 1}, {n, 1}, {1, n}, {n, n}, {150, 151}};
+  for (const auto& [key, labels] : cells) {
+    visits.push_back({std::atoi(key.c_str()), std::atoi(key.c_str() + key.find(',') + 1)});
+  }
+  for (const auto& [x, y] : visits) {
+    move_mouse(page, left + (x - 0.5) * cell, top + (n - y + 0.5) * cell);
+    std::string key = std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(panel_counted(page),
+              expected_panel(x, y, cells.count(key) ? cells[key] : std::vector<std::string>{}))
+        << "hover " << key;
+  }
   EXPECT_EQ(page_problems(page, url), "");
 }
 
@@ -211,34 +248,74 @@ std::vector<int> page_groups(browser_page& page, int count) {
   return group;
 }
 
-// Cuts of the iris tree at heights between merge distances: the page's groups, the count it
-// shows, and the colours of the cells on the map, against the linkage rows' groups.
-TEST_F(report_page, cut_gives_the_linkage_rows_groups) {
-  report r = make_report(examples + "/iris.vec");
-  open(r);
-  vector_values vectors = read_vector_values(r.vec.c_str());
-  std::vector<linkage_row> rows = cluster_values(vectors).merges;
+// Cuts of the tree at the slider's values, each against the linkage rows' groups at the height
+// the page took, and the count it shows; only heights that no merge distance lies near, as the
+// page holds the distances to nine digits. Returns the number of cuts compared.
+int expect_cuts_give_linkage_groups(browser_page& page, const std::vector<linkage_row>& rows,
+                                    int count, const std::vector<int>& slider_values) {
   std::set<double> distances;
   for (const linkage_row& row : rows) distances.insert(row.distance);
   int compared = 0;
-  for (int value : {3, 20, 60, 150, 400, 999}) {
+  for (int value : slider_values) {
     evaluate(page, "(() => { const s = document.getElementById('cut'); s.value = " +
                        std::to_string(value) +
                        "; s.dispatchEvent(new Event('input')); return ''; })()");
     double height = std::strtod(evaluate(page, "String(state.height)").c_str(), nullptr);
-    // Only heights that no merge distance lies near: the page holds the distances to nine digits.
     auto next = distances.lower_bound(height * (1 - 1e-6));
     if (next != distances.end() && *next <= height * (1 + 1e-6)) continue;
     ++compared;
-    std::vector<int> expected = linkage_groups(rows, vectors.count, height);
-    EXPECT_EQ(page_groups(page, vectors.count), expected) << "height " << height;
+    std::vector<int> expected = linkage_groups(rows, count, height);
+    EXPECT_EQ(page_groups(page, count), expected) << "height " << height;
     size_t groups = std::set<int>(expected.begin(), expected.end()).size();
-    EXPECT_EQ(
-        evaluate(page, "document.getElementById('cut-value').textContent")
-            .substr(evaluate(page, "document.getElementById('cut-value').textContent").find(": ")),
-        ": " + std::to_string(groups) + (groups == 1 ? " group" : " groups"));
+    std::string shown = evaluate(page, "document.getElementById('cut-value').textContent");
+    EXPECT_EQ(shown.substr(std::min(shown.size(), shown.find(": "))),
+              ": " + std::to_string(groups) + (groups == 1 ? " group" : " groups"));
   }
-  EXPECT_GE(compared, 4);
+  return compared;
+}
+
+// Cuts of the iris tree: the page's groups, and the count it shows, are the linkage rows'.
+TEST_F(report_page, cut_gives_the_linkage_rows_groups) {
+  report r = make_report(examples + "/iris.vec");
+  open(r);
+  vector_values vectors = read_vector_values(r.vec.c_str());
+  EXPECT_GE(expect_cuts_give_linkage_groups(page, cluster_values(vectors).merges, vectors.count,
+                                            {3, 20, 60, 150, 400, 999}),
+            4);
+  EXPECT_EQ(page_problems(page, url), "");
+}
+
+// A tree of 10 000 vectors: its cuts give the linkage rows' groups, and the leaves, far too
+// narrow for their labels, name the vector under the mouse in the tree's order.
+TEST_F(report_page, tree_of_10000_vectors) {
+  std::mt19937 random(10000);
+  std::string vec = make_temp_dir() + "/many.vec";
+  write_file(vec, vector_file_text(random_vectors(random, vector_kind::small_integers, 10000, 4)));
+  report r = make_report(vec, {"-e", "2", "-m", "40", "-s", "40"});
+  open(r);
+  vector_values vectors = read_vector_values(r.vec.c_str());
+  clustering_result clustering = cluster_values(vectors);
+  EXPECT_GE(expect_cuts_give_linkage_groups(page, clustering.merges, vectors.count,
+                                            {1, 100, 400, 700, 999}),
+            3);
+  EXPECT_EQ(evaluate(page, "String(labelsFit)"), "false");
+  std::string box = evaluate(page,
+                             "(() => { const c = document.getElementById('tree'); "
+                             "c.scrollIntoView(); const b = c.getBoundingClientRect(); "
+                             "return b.left + ' ' + b.top + ' ' + b.width; })()");
+  double left, top, width;
+  std::istringstream(box) >> left >> top >> width;
+  for (double share : {0.001, 0.25, 0.5, 0.999}) {
+    // Mouse events give whole pixels.
+    double x = std::floor(left + share * width);
+    move_mouse(page, x, top + 200);
+    int place = std::min(vectors.count - 1,
+                         static_cast<int>(std::floor((x - left) / (width / vectors.count))));
+    EXPECT_EQ(
+        evaluate(page, "document.getElementById('tree-info').textContent"),
+        "Leaf " + std::to_string(place + 1) + ": " + vectors.labels[clustering.leaf_order[place]])
+        << share;
+  }
   EXPECT_EQ(page_problems(page, url), "");
 }
 
@@ -270,6 +347,58 @@ TEST_F(report_page, search_marks_the_cell_and_the_leaf) {
         << label;
     EXPECT_EQ(evaluate(page, "String(state.found)"), std::to_string(row));
   }
+  EXPECT_EQ(page_problems(page, url), "");
+}
+
+// Each picture's button saves it as an SVG file of its own: well-formed, with its title and
+// description, rendered by rsvg-convert; the tree's labels in it are text.
+TEST_F(report_page, each_picture_saves_as_its_own_svg) {
+  report r = make_report(examples + "/animals.vec");
+  open(r);
+  std::string downloads = r.dir + "/downloads";
+  std::filesystem::create_directories(downloads);
+  send_command(page, "Page.setDownloadBehavior",
+               "{\"behavior\":\"allow\",\"downloadPath\":" + json_text(downloads) + "}");
+  evaluate(page,
+           "(() => { document.getElementById('cut').value = 500; "
+           "document.getElementById('cut').dispatchEvent(new Event('input')); "
+           "document.querySelectorAll('button.save').forEach(b => b.click()); "
+           "return ''; })()");
+  for (const char* name : {"map", "tree", "planes", "heat"}) {
+    std::string path = downloads + "/" + name + ".svg";
+    for (int wait = 0; wait < 100 && !file_exists(path); ++wait) usleep(50000);
+    ASSERT_TRUE(file_exists(path)) << name;
+    EXPECT_EQ(xml_problems(path), "") << name;
+    std::string svg = read_file(path);
+    EXPECT_NE(svg.find("<title>" + r.vec + ": "), std::string::npos) << name;
+    EXPECT_NE(svg.find("<desc>"), std::string::npos) << name;
+    EXPECT_GT(render_svg(path).width, 0) << name;
+  }
+  std::string tree = read_file(downloads + "/tree.svg");
+  for (const auto& [cell, labels] : labels_by_cell(r.base)) {
+    for (const std::string& label : labels) {
+      EXPECT_NE(tree.find(">" + label + "</text>"), std::string::npos) << label;
+    }
+  }
+  EXPECT_EQ(page_problems(page, url), "");
+}
+
+// The colour scales grow lighter from one end to the other, so that they read in greyscale: the
+// luminance of the values' ramp rises, and that of the differences' greys falls, at every step.
+// The page prints.
+TEST_F(report_page, scales_read_in_greyscale_and_the_page_prints) {
+  report r = make_report(examples + "/animals.vec");
+  open(r);
+  const std::string luminance = "(c => 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2])";
+  EXPECT_EQ(evaluate(page, "(() => { const l = " + luminance +
+                               "; let bad = ''; for (let i = 1; i <= 100; ++i) { "
+                               "if (!(l(rampColour(i / 100)) > l(rampColour((i - 1) / 100)))) "
+                               "bad += ' ramp ' + i; if (!(l(greyColour(i / 100)) < "
+                               "l(greyColour((i - 1) / 100)))) bad += ' grey ' + i; } "
+                               "return bad; })()"),
+            "");
+  std::string pdf = send_command(page, "Page.printToPDF", "{}");
+  EXPECT_GT(json_field_text(pdf, "data").size(), 1000u) << pdf.substr(0, 200);
   EXPECT_EQ(page_problems(page, url), "");
 }
 

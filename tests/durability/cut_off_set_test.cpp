@@ -1,5 +1,6 @@
 // mapgen killed at each step of the commit of its files (each sync and each rename), then the
-// next opener of that base name: mapview, mapgen, and the library's reading of the files. The
+// next opener of that base name: mapview, mapgen, mapreport and the library's reading of the
+// files. The
 // opener finds the earlier set or the new one whole, never a mix.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -60,7 +61,7 @@ bool is_commit_step(const system_call& call) {
   return is_rename(call) || call.number == SYS_fsync || call.number == SYS_fdatasync;
 }
 
-enum class opener { mapview, mapgen, library };
+enum class opener { mapview, mapgen, mapreport, library };
 
 }  // namespace
 
@@ -85,7 +86,7 @@ TEST(CutOffSet, NextOpenerFindsOneWholeSetAfterAKillAtAnyStepOfTheCommit) {
   ASSERT_GE(steps, 7 + 7 + 2);
 
   for (int step = 1; step <= steps; ++step) {
-    for (opener next : {opener::mapview, opener::mapgen, opener::library}) {
+    for (opener next : {opener::mapview, opener::mapgen, opener::mapreport, opener::library}) {
       SCOPED_TRACE(testing::Message()
                    << "killed at step " << step << ", then opener " << static_cast<int>(next));
       std::string dir = folder_with_set("1");
@@ -108,6 +109,14 @@ TEST(CutOffSet, NextOpenerFindsOneWholeSetAfterAKillAtAnyStepOfTheCommit) {
         EXPECT_TRUE(status == 0 || status == 2) << status;
         EXPECT_EQ(set_in(dir), set_in(earlier));
         for (const std::string& name : names_in(dir)) EXPECT_NE(name[0], '.') << name;
+      } else if (next == opener::mapreport) {
+        program_call report;
+        report.args = {"-i", "in.vec", "-m", "out", "-o", "page.html"};
+        report.directory = dir;
+        program_result written = run_program(MAPREPORT_PATH, report);
+        EXPECT_EQ(written.status, 0) << written.err;
+        std::map<std::string, std::string> found = set_in(dir);
+        EXPECT_TRUE(found == set_in(earlier) || found == set_in(later)) << "a mix";
       } else {
         try {
           map_sources_of((dir + "/out").c_str());

@@ -36,7 +36,26 @@ bool call_on_entry(pid_t pid, system_call* call) {
   return static_cast<long long>(registers.rax) == -ENOSYS;
 }
 
+// The error that the call now stopped at is to fail with, once the system has refused it.
+int error_to_give = 0;
+
+void give_error(pid_t pid) {
+  user_regs_struct registers;
+  if (ptrace(PTRACE_GETREGS, pid, nullptr, &registers) != 0) return;
+  registers.rax = static_cast<unsigned long long>(-static_cast<long long>(error_to_give));
+  ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+  error_to_give = 0;
+}
+
 }  // namespace
+
+void fail_system_call(pid_t pid, int error) {
+  user_regs_struct registers;
+  if (ptrace(PTRACE_GETREGS, pid, nullptr, &registers) != 0) return;
+  // No system call has the number -1: the system refuses it and does nothing.
+  registers.orig_rax = static_cast<unsigned long long>(-1);
+  if (ptrace(PTRACE_SETREGS, pid, nullptr, &registers) == 0) error_to_give = error;
+}
 
 program_result run_traced(const std::string& path, const program_call& call,
                           const std::function<void(pid_t, const system_call&)>& at_call) {
@@ -83,7 +102,12 @@ program_result run_traced(const std::string& path, const program_call& call,
       int stop = WSTOPSIG(status);
       if (stop == (SIGTRAP | 0x80)) {
         system_call made;
-        if (call_on_entry(pid, &made)) at_call(pid, made);
+        // The stop after a call that is to fail is that call's end, whatever its registers say.
+        if (error_to_give) {
+          give_error(pid);
+        } else if (call_on_entry(pid, &made)) {
+          at_call(pid, made);
+        }
       } else if (stop == SIGTRAP && status >> 16 == PTRACE_EVENT_EXEC) {
         // The stop at an exec, which is no signal of the program's.
       } else {
@@ -127,6 +151,8 @@ bool is_rename(const system_call& call) {
 }
 
 #else
+
+void fail_system_call(pid_t, int) {}
 
 program_result run_traced(const std::string&, const program_call&,
                           const std::function<void(pid_t, const system_call&)>&) {

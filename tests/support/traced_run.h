@@ -9,6 +9,8 @@
 //                   standard input is /dev/null), and calls at_call for every system call of
 //                   the program's main thread before the system runs it. The program's
 //                   standard output and error stream are collected whole
+//   fail_system_call  called from at_call: the system does not run the call, which fails with
+//                   error for the program, as if the system had refused it
 //   names_file      whether the program's descriptor refers to the file at path
 //   is_rewind_of    the call sets the offset of the program's descriptor of path back to 0
 //   is_rename       the call renames a file (rename, renameat or renameat2)
@@ -29,6 +31,7 @@ struct system_call {
 bool tracing_works();
 program_result run_traced(const std::string& path, const program_call& call,
                           const std::function<void(pid_t, const system_call&)>& at_call);
+void fail_system_call(pid_t pid, int error);
 bool names_file(pid_t pid, long descriptor, const std::string& path);
 bool is_rewind_of(pid_t pid, const system_call& call, const std::string& path);
 bool is_rename(const system_call& call);

@@ -61,3 +61,17 @@ test_that("a vector file with a fault names its line", {
   writeLines(c("2", "a", "1", "oops"), path)
   expect_error(vt_read(path), sprintf("file \"%s\", line 4", path), fixed = TRUE)
 })
+
+test_that("a map whose fields were changed is refused, never read out of bounds", {
+  map <- vt_som(x, seed = 1)
+  changes <- list(
+    list("codes", function(m) { m$codes <- m$codes[-1, ]; m }),
+    list("differences", function(m) { m$differences <- m$differences[, , 1]; m }),
+    list("places", function(m) { m$places[1] <- 99L; m }),
+    list("places", function(m) { m$unit.classif[2] <- 0L; m })
+  )
+  for (change in changes) {
+    expect_error(predict(change[[2]](map), x),
+                 sprintf("object$%s is not that of a map from vt_som", change[[1]]), fixed = TRUE)
+  }
+})

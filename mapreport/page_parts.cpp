@@ -1,3 +1,114 @@
+// The page's own text: its markup, style and script, cut where the title and the data go in.
+// It is plain C++ so that every build of the library (CMake, the R package, the web page) takes
+// it as it is. The script and style are the whole of what the page runs and looks like: small,
+// our own, nothing fetched.
+#include "mapreport/page_parts.h"
+
+const char page_head[] = R"page(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; img-src data: blob:; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
+<title>)page";
+const char page_middle[] = R"page(</title>
+<style>
+body { font: 15px/1.4 sans-serif; margin: 1em 2em; color: #111; background: #fff; }
+h1 { font-size: 1.5em; margin: 0.2em 0; }
+h2 { font-size: 1.2em; margin: 1.2em 0 0.3em; border-bottom: 1px solid #999; }
+h3 { font-size: 1em; margin: 0 0 0.3em; }
+figure { margin: 0; }
+figcaption, .info { max-width: 60em; font-size: 0.9em; color: #333; }
+canvas { display: block; margin: 0.3em 0; image-rendering: pixelated; }
+canvas:focus { outline: 3px solid #0072b2; outline-offset: 2px; }
+.side-by-side { display: flex; gap: 2em; align-items: flex-start; flex-wrap: wrap; }
+.cell { min-width: 16em; max-width: 30em; max-height: 40em; overflow: auto; }
+.cell ul { margin: 0; padding-left: 1.2em; }
+.cell .line { color: #444; }
+.legend { display: flex; gap: 0.6em; align-items: center; flex-wrap: wrap; font-size: 0.85em; }
+.swatch { display: inline-block; width: 1em; height: 1em; border: 1px solid #000;
+  vertical-align: middle; margin-right: 0.2em; }
+.planes { display: flex; flex-wrap: wrap; gap: 1em; }
+.planes figure { font-size: 0.85em; }
+.planes h3 { font-size: 0.95em; max-width: 12em; overflow-wrap: anywhere; }
+.find input { width: 16em; }
+.controls label { margin-right: 1em; }
+#cut { width: 20em; vertical-align: middle; }
+@media print {
+  .controls button, .find { display: none; }
+  section { break-inside: avoid; }
+}
+</style>
+</head>
+<body>
+<header>
+<h1 id="title"></h1>
+<p id="summary"></p>
+<p class="find"><label for="search">Find a label</label>
+<input id="search" type="search" autocomplete="off" spellcheck="false">
+<output id="search-result" for="search"></output></p>
+</header>
+<main>
+<section id="map-section" aria-labelledby="map-heading">
+<h2 id="map-heading">The map</h2>
+<p class="controls">
+<label><input id="show-links" type="checkbox" checked> spanning tree</label>
+<label><input id="show-counts" type="checkbox" checked> vectors per cell</label>
+<button type="button" class="save" data-picture="map">Save as SVG</button>
+</p>
+<div class="side-by-side">
+<figure>
+<canvas id="map" tabindex="0" role="img"></canvas>
+<figcaption id="map-caption">Each cell coloured by how much its reference vector differs from its
+neighbours' (darker: a larger difference, a border between groups); a circle's area gives the
+number of vectors in the cell; lines join the cells of vectors that the minimal spanning tree
+joins. Hover a cell, or focus the map and move with the arrow keys, to list its vectors.</figcaption>
+<div id="map-legend" class="legend"></div>
+</figure>
+<div id="cell" class="cell" aria-live="polite">
+<h3 id="cell-heading">No cell chosen</h3>
+<ul id="cell-labels"></ul>
+</div>
+</div>
+</section>
+<section id="tree-section" aria-labelledby="tree-heading">
+<h2 id="tree-heading">The merge tree</h2>
+<p class="controls"><label for="cut">Cut at height</label>
+<input id="cut" type="range" min="0" max="1000" step="1" value="0">
+<output id="cut-value" for="cut"></output>
+<button type="button" class="save" data-picture="tree">Save as SVG</button></p>
+<figure>
+<canvas id="tree" role="img"></canvas>
+<figcaption id="tree-caption">The vectors merged, closest groups first (single linkage on the sum
+of squared differences); the height of a join is the distance of its merge. Move the slider, or
+click the tree at a height, to cut it there: each group below the cut gets a colour, and the same
+colour marks its vectors' cells on the map.</figcaption>
+<p id="tree-info" class="info"></p>
+<div id="groups" class="legend"></div>
+</figure>
+</section>
+<section id="planes-section" aria-labelledby="planes-heading">
+<h2 id="planes-heading">One map per value</h2>
+<p class="controls"><button type="button" class="save" data-picture="planes">Save as SVG</button></p>
+<p>Each small map shows one value of the cells' reference vectors, from its smallest (dark) to
+its largest (light) on the map.</p>
+<div id="planes" class="planes"></div>
+</section>
+<section id="heat-section" aria-labelledby="heat-heading">
+<h2 id="heat-heading">The vectors' values</h2>
+<p class="controls"><button type="button" class="save" data-picture="heat">Save as SVG</button></p>
+<figure>
+<canvas id="heat" role="img"></canvas>
+<figcaption id="heat-caption">One row per vector, in the merge tree's order, one column per value,
+coloured on one scale for all values.</figcaption>
+<p id="heat-info" class="info"></p>
+<div id="heat-legend" class="legend"></div>
+</figure>
+</section>
+</main>
+<script type="application/json" id="data">)page";
+const char page_tail[] = R"page(</script>
+<script>
 "use strict";
 // The map report's script. Every text of the data (labels, label lines, names) reaches the page
 // through textContent or an SVG text node, never as markup.
@@ -86,7 +197,7 @@ function setHeight(height) {
     state.groupCount = N;
     document.getElementById("cut-value").textContent = "not cut";
     document.getElementById("groups").replaceChildren();
-    drawMap();
+    redrawMap();
     drawTree();
     return;
   }
@@ -107,7 +218,7 @@ function setHeight(height) {
     legend.append(item);
   });
   if (bySize.length > groupColours.length) legend.append(element("span", (bySize.length - groupColours.length) + " more groups in grey"));
-  drawMap();
+  redrawMap();
   drawTree();
 }
 
@@ -137,11 +248,18 @@ function cellGroupColour(list) {
   return state.groupColour.get(best);
 }
 
-function drawMap() {
+// The map's layers are drawn once into a canvas of their own, again only when a layer or the cut
+// changes; a hover copies them and adds its marks.
+const mapLayers = document.createElement("canvas");
+mapLayers.width = mapLayers.height = n * cellPixels;
+let layersDrawn = false;
+const redrawMap = () => { layersDrawn = false; drawMap(); };
+
+function drawLayers() {
   const legend = document.getElementById("map-legend");
   legend.replaceChildren();
   gradientLegend(legend, 0, largestDifference, "neighbour difference", differenceScale());
-  const g = mapCanvas.getContext("2d");
+  const g = mapLayers.getContext("2d");
   const image = g.createImageData(n * cellPixels, n * cellPixels);
   for (let x = 1; x <= n; ++x) for (let y = 1; y <= n; ++y) {
     const colour = differenceColour((x - 1) * n + (y - 1));
@@ -191,6 +309,13 @@ function drawMap() {
       if (r > 2) g.stroke();
     }
   }
+  layersDrawn = true;
+}
+
+function drawMap() {
+  if (!layersDrawn) drawLayers();
+  const g = mapCanvas.getContext("2d");
+  g.drawImage(mapLayers, 0, 0);
   // A chosen cell: a thick ring, dark outside and light inside, that shows on any colour.
   const mark = (cell, outer, inner) => {
     if (cell === null) return;
@@ -211,15 +336,15 @@ function showCell(cell) {
   const x = Math.floor(cell / n) + 1, y = cell % n + 1, list = cellVectors[cell];
   document.getElementById("cell-heading").textContent = "Cell (" + x + ", " + y + "): " +
     list.length + (list.length === 1 ? " vector" : " vectors") + ", neighbour difference " + fixed(cellDifference[cell]);
-  const ul = document.getElementById("cell-labels");
-  ul.replaceChildren();
+  const items = document.createDocumentFragment();
   for (const row of list) {
     const li = element("li");
     li.append(element("b", data.labels[row]));
     const rest = data.lines[row].slice(data.labels[row].length);
     if (data.lines[row] !== "") li.append(element("span", rest, "line"));
-    ul.append(li);
+    items.append(li);
   }
+  document.getElementById("cell-labels").replaceChildren(items);
   drawMap();
 }
 
@@ -242,8 +367,8 @@ mapCanvas.addEventListener("keydown", event => {
   showCell(state.cursor === null ? 0 : (x - 1) * n + (y - 1));
 });
 mapCanvas.addEventListener("focus", () => { if (state.cursor === null) showCell(0); });
-document.getElementById("show-links").addEventListener("change", drawMap);
-document.getElementById("show-counts").addEventListener("change", drawMap);
+document.getElementById("show-links").addEventListener("change", redrawMap);
+document.getElementById("show-counts").addEventListener("change", redrawMap);
 
 function scaleBar(width, colour, label) {
   const bar = document.createElement("canvas");
@@ -357,10 +482,16 @@ for (let k = 0; k < L; ++k) {
 // ---- the vectors' values in the tree's order ----
 const heatCanvas = document.getElementById("heat");
 const columnPixels = Math.max(2, Math.min(24, Math.floor(640 / L)));
-const heatRows = Math.min(N * Math.max(1, Math.min(8, Math.floor(3000 / N))), Math.max(N, 1) > 8000 ? 8000 : N * 8);
+// Up to 8 pixels a row; beyond 8000 vectors, 8000 pixel rows each show one vector of their
+// stretch of the tree's order.
+const heatRows = N > 8000 ? 8000 : N * Math.max(1, Math.min(8, Math.floor(3000 / N)));
 heatCanvas.width = L * columnPixels;
 heatCanvas.height = heatRows;
-heatCanvas.setAttribute("aria-label", "The values of " + N + " vectors, one row each, in the tree's order");
+heatCanvas.setAttribute("aria-label", "The values of " + N + " vectors in the tree's order");
+if (heatRows < N) {
+  document.getElementById("heat-caption").append(" With " + N + " vectors, each of the " + heatRows +
+    " rows of pixels shows the first vector of its stretch; hover a row for its label.");
+}
 const placeOfRow = py => Math.min(N - 1, Math.floor(py * N / heatRows));
 {
   const g = heatCanvas.getContext("2d"), image = g.createImageData(L * columnPixels, heatRows);
@@ -502,3 +633,7 @@ document.getElementById("title").textContent = data.title;
 document.getElementById("summary").textContent = N + " vectors of " + L + " values on a map of " + n + " by " + n + " cells; " +
   cellVectors.filter(l => l.length > 0).length + " cells hold vectors, at most " + mostVectors + " in one.";
 setHeight(0);
+</script>
+</body>
+</html>
+)page";

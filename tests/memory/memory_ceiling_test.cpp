@@ -1,0 +1,79 @@
+// The programs that read their input twice, or stream it, on an input of 60 MB under an
+// address-space limit far below the input's size: each one writes its whole output, the same
+// bytes as without the limit, so its memory does not grow with the input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/memory_limit.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+// 600 000 vectors of 10 values: about 60 MB.
+void write_big_vector_file(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fprintf(file, "10\n");
+  unsigned state = 1;
+  for (int i = 0; i < 600000; ++i) {
+    fprintf(file, "v%d\n", i);
+    for (int k = 0; k < 10; ++k) {
+      state = state * 1103515245 + 12345;
+      fprintf(file, "%.6f\n", (state >> 8) / 16777216.0);
+    }
+  }
+  ASSERT_EQ(fclose(file), 0);
+}
+
+// Runs the program with its standard output into out, under a limit of kilobytes (0: none).
+int run_into(const std::string& out, const std::vector<std::string>& words, long kilobytes) {
+  program_call call;
+  std::string limit = kilobytes ? "ulimit -v " + std::to_string(kilobytes) + " && " : "";
+  call.args = {"-c", limit + "exec \"$0\" \"$@\" >\"$OUT\""};
+  call.args.insert(call.args.end(), words.begin(), words.end());
+  call.env = {"OUT=" + out};
+  return run_program("/bin/sh", call).status;
+}
+
+bool same_files(const std::string& a, const std::string& b) {
+  FILE* first = fopen(a.c_str(), "rb");
+  FILE* second = fopen(b.c_str(), "rb");
+  bool same = first && second;
+  std::vector<char> x(1 << 16), y(1 << 16);
+  while (same) {
+    size_t got = fread(x.data(), 1, x.size(), first);
+    same = fread(y.data(), 1, y.size(), second) == got &&
+           std::equal(x.begin(), x.begin() + got, y.begin());
+    if (got == 0) break;
+  }
+  if (first) fclose(first);
+  if (second) fclose(second);
+  return same;
+}
+
+}  // namespace
+
+TEST(MemoryCeiling, BigInputUnderALimitFarBelowItsSize) {
+  if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
+  std::string dir = make_temp_dir();
+  std::string input = dir + "/big.vec";
+  write_big_vector_file(input);
+  struct {
+    const char* what;
+    std::vector<std::string> words;
+    long megabytes;  // the program's own libraries take most of it
+  } cases[] = {
+      {"vecps", {VECPS_PATH, "-i", input}, 16},
+      {"vecview -t", {VECVIEW_PATH, "-t", "-i", input}, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string free_run = dir + "/free.out", limited = dir + "/limited.out";
+    ASSERT_EQ(run_into(free_run, c.words, 0), 0);
+    EXPECT_EQ(run_into(limited, c.words, c.megabytes * 1024), 0) << c.megabytes << " MB";
+    EXPECT_TRUE(same_files(free_run, limited));
+  }
+}
