@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   try {
     load_vector_file(table, argv[1], settings);
   } catch (const error_report& report) {
-    return write_report(report);
+    fputs(report_text(report).c_str(), stderr);
+    return report.status;
   }
   size_t n = static_cast<size_t>(table.count), length = static_cast<size_t>(table.length);
   auto start = std::chrono::steady_clock::now();

@@ -137,7 +137,8 @@ TEST(BatchWinners, SameAsOneSearchAfterAnother) {
 // A map of size x size cells of length values, every cell far (at 100 in each component) from
 // the vectors of the batches below but for the ones that they set.
 som_map far_map(int size, int length) {
-  som_map map = create_map(size, size, length, value_bounds{0, 0});
+  random_generator start_random;
+  som_map map = create_map(size, size, length, value_bounds{0, 0}, start_random);
   for (int x = 1; x <= size; ++x) {
     for (int y = 1; y <= size; ++y) {
       for (int k = 0; k < length; ++k) cell_value(map, x, y, k) = 100;
