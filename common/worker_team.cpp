@@ -24,8 +24,8 @@ struct alignas(64) worker_start {
   std::atomic<unsigned> job{0};
 };
 
-// A word of a job: its number in the high half, so that a word of an earlier job is never
-// taken for one of this job, and a count in the low half.
+// A job's number in the high half of a word and one of its parts in the low half, so that a
+// worker that comes late, with the number of a job that has ended, takes no part of a later one.
 constexpr uint64_t job_word(unsigned generation, unsigned count) {
   return static_cast<uint64_t>(generation) << 32 | count;
 }
