@@ -32,25 +32,44 @@ vt_load <- function(base) {
   })
   names(files) <- map_extensions
   text <- lapply(files, rawToChar)
+  # A file that does not hold what mapgen writes, or not for the same map as the others.
+  check <- function(holds, extension) {
+    if (!isTRUE(holds)) {
+      stop(sprintf("File \"%s.%s\" is not one of mapgen's files of this map", base, extension),
+           call. = FALSE)
+    }
+  }
 
-  numbers <- as.numeric(trimws(data_lines(text$map)))
+  numbers <- suppressWarnings(as.numeric(trimws(data_lines(text$map))))
   size <- as.integer(numbers[1])
-  codes <- matrix(numbers[-(1:2)], ncol = numbers[2], byrow = TRUE)
+  length <- as.integer(numbers[2])
+  check(!anyNA(numbers) && size >= 1 && length >= 1 &&
+          length(numbers) == 2 + size^2 * length, "map")
+  codes <- matrix(numbers[-(1:2)], ncol = length, byrow = TRUE)
 
   differences <- array(NA_real_, c(size, size, 2))
-  values <- as.numeric(sub("\t.*", "", data_lines(text$dif)[-1]))
+  dif <- data_lines(text$dif)
+  values <- suppressWarnings(as.numeric(sub("\t.*", "", dif[-1])))
   right <- size * (size - 1)
+  check(identical(dif[1], as.character(size)) && !anyNA(values) &&
+          length(values) == 2 * right, "dif")
   cells <- expand.grid(x = seq_len(size - 1), y = seq_len(size))
   differences[cbind(cells$x, cells$y, 1)] <- values[seq_len(right)]
   cells <- expand.grid(y = seq_len(size - 1), x = seq_len(size))
   differences[cbind(cells$x, cells$y, 2)] <- values[right + seq_len(right)]
 
-  links <- read.table(text = text$spn, col.names = c("x1", "y1", "x2", "y2", "length"),
-                             colClasses = c(rep("integer", 4), "numeric"))
-  positions <- data_lines(text$top)[-1]
-  x <- as.integer(substr(positions, 1, 8))
-  y <- as.integer(substr(positions, 9, 16))
+  links <- tryCatch(read.table(text = text$spn, col.names = c("x1", "y1", "x2", "y2", "length"),
+                                colClasses = c(rep("integer", 4), "numeric")),
+                     error = function(error) NULL)
+  check(!is.null(links) && !anyNA(links) && all(as.matrix(links[, 1:4]) %in% seq_len(size)),
+        "spn")
+  top <- data_lines(text$top)
+  positions <- top[-1]
+  x <- suppressWarnings(as.integer(substr(positions, 1, 8)))
+  y <- suppressWarnings(as.integer(substr(positions, 9, 16)))
   labels <- substring(positions, 18)
+  check(identical(top[1], as.character(size)) && length(positions) >= 1 &&
+          all(c(x, y) %in% seq_len(size)) && all(substr(positions, 17, 17) == "\t"), "top")
 
   log <- text$log
   log_lines <- strsplit(log, "\n", fixed = TRUE)[[1]]

@@ -27,7 +27,9 @@ which holds the files' bytes as \code{files}: \code{vt_save} writes those back a
 \details{
 The files are written beside their names and renamed into place together when all are
 complete: a failure leaves the files that were there before, or none, and ends with an R error
-whose message is the report, naming the file.
+whose message is the report, naming the file. \code{vt_load} refuses a file that does not
+hold what mapgen writes, or that is of a map of another size than the \code{.map} file's,
+naming it.
 }
 \examples{
 animals <- vt_read(system.file("extdata", "animals.vec", package = "vectortools"))

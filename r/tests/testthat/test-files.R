@@ -48,3 +48,28 @@ test_that("a failed save leaves nothing, and a missing file is the reader's repo
   expect_error(vt_load(file.path(folder, "m")),
                sprintf("Bestand \"%s\" niet gevonden", file.path(folder, "m.spn")), fixed = TRUE)
 })
+
+test_that("vt_load refuses a file that is not mapgen's, or not of the same map", {
+  folder <- tempfile()
+  dir.create(folder)
+  small <- vt_som(vt_read(example("animals")), epochs = 3, seed = 1)
+  other <- vt_som(vt_read(example("iris")), epochs = 6, seed = 1)  # a map of another size
+  vt_save(other, file.path(folder, "other"))
+  # (the file, what it holds instead)
+  damages <- list(
+    list("map", function(text) sub("\t0", "\tzero", text)),
+    list("map", function(text) sub("\n[^\n]*\n$", "\n", text)),
+    list("dif", function(text) paste0(text, "0.5\t# 1,1 - 2,1\n")),
+    list("spn", function(text) paste0(text, "1 1 99 1 1.0\n")),
+    list("top", function(text) sub("\t", " ", text)),
+    list("top", function(text) rawToChar(file_bytes(file.path(folder, "other.top"))))
+  )
+  for (damage in damages) {
+    base <- file.path(folder, "m")
+    vt_save(small, base)
+    name <- paste0(base, ".", damage[[1]])
+    writeBin(charToRaw(damage[[2]](rawToChar(file_bytes(name)))), name)
+    expect_error(vt_load(base), sprintf("File \"%s\" is not one of mapgen's files of this map",
+                                        name), fixed = TRUE, label = damage[[1]])
+  }
+})

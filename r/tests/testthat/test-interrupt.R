@@ -15,12 +15,19 @@ calls <- list(
   vt_som = function() vt_som(many[1:5000, ], epochs = 10^6, seed = 1),
   vt_cluster = function() vt_cluster(many)
 )
-outcome <- tryCatch({
+# Where R was when the interrupt came: in the function called (its .Call, since the function
+# itself only converts), or in other R code.
+inside <- NA
+outcome <- tryCatch(withCallingHandlers({
   # In the background, so that the signal comes while the call runs, inside this tryCatch.
   system(sprintf("(sleep 0.5; kill -INT %d)", Sys.getpid()), wait = FALSE)
   calls[[call]]()
   "not interrupted"
-}, interrupt = function(condition) "interrupted")
+}, interrupt = function(condition) {
+  frames <- sys.calls()
+  inside <<- identical(frames[[length(frames) - 1]][[1]], as.name(call))
+}), interrupt = function(condition) if (isTRUE(inside)) "interrupted in the call" else
+  "interrupted elsewhere")
 cat(outcome, "\n")
 stopifnot(identical(small(), before))
 cat("the same afterwards\n")
@@ -42,7 +49,7 @@ test_that("Ctrl-C stops a training and a clustering with an interrupt and leaves
     })
     # R starts a new line when it takes an interrupt.
     output <- trimws(output[nzchar(output)])
-    expect_identical(output, c("interrupted", "the same afterwards"), label = call)
+    expect_identical(output, c("interrupted in the call", "the same afterwards"), label = call)
     expect_identical(list.files(work, all.files = TRUE, no.. = TRUE), character(), label = call)
   }
 })
