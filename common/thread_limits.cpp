@@ -1,6 +1,5 @@
 #include "common/thread_limits.h"
 
-#include <dirent.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -143,31 +142,12 @@ int team_thread_limit() {
   return tighter(threads, setting);
 }
 
-// This process's threads that run or wait for a processor now.
-static int own_running_threads() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return 1;
-  int running = 0;
-  while (dirent* task = readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    std::string line;
-    if (!read_line(std::string("/proc/self/task/") + task->d_name + "/stat", line)) continue;
-    // The state follows the name, which is in parentheses and may hold blanks.
-    size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') {
-      ++running;
-    }
-  }
-  closedir(tasks);
-  return std::max(running, 1);
-}
-
-int idle_processors() {
+int idle_processors(int own_running) {
   std::ifstream stat("/proc/stat");
   long online = sysconf(_SC_NPROCESSORS_ONLN);
   for (std::string line; std::getline(stat, line);) {
     if (line.compare(0, 14, "procs_running ") != 0 || online <= 0) continue;
-    long others = std::atol(line.c_str() + 14) - own_running_threads();
+    long others = std::atol(line.c_str() + 14) - own_running;
     return static_cast<int>(std::clamp<long>(online - std::max(others, 0L), 0, most_threads));
   }
   return -1;

@@ -12,7 +12,7 @@
 //                        before
 //   team_thread_limit    the least of the three
 //   idle_processors      the processors that no other program's thread runs on at this moment:
-//                        those online less the system's running threads that are not this
+//                        those online less the system's running threads but own_running, this
 //                        process's; -1 when the system does not say
 #pragma once
 
@@ -25,4 +25,4 @@ int quota_processors(const std::string& root);
 int threads_setting(const char* value);
 int exchange_threads_setting(int threads);
 int team_thread_limit();
-int idle_processors();
+int idle_processors(int own_running);

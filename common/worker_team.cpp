@@ -49,6 +49,8 @@ struct worker_team_state {
   // Parts finished, over all jobs; the caller sleeps on it once it has waited a little.
   alignas(64) std::atomic<unsigned> done{0};
   std::atomic<bool> caller_asleep{false};
+  // Workers not asleep: they run, spinning or at a part.
+  alignas(64) std::atomic<int> awake{0};
   // The first exception a part threw in the current job.
   alignas(64) std::atomic<bool> failed{false};
   std::mutex failure_lock;
@@ -68,7 +70,7 @@ int team_threads(bool worth_a_team) {
 
 int members_now(const worker_team& team) {
   if (team.size <= 1) return 1;
-  int idle = idle_processors();
+  int idle = idle_processors(1 + team.state->awake.load(std::memory_order_relaxed));
   return idle < 0 ? team.size : std::max(1, std::min(team.size, idle));
 }
 
@@ -84,15 +86,18 @@ static void spin_pause() {
 }
 
 // Spins while value still holds seen, then sleeps on it; the value it came to differ with.
+// awake, when given, counts this thread out while it sleeps.
 template <typename T>
-static T wait_for_change(const std::atomic<T>& value, T seen) {
+static T wait_for_change(const std::atomic<T>& value, T seen, std::atomic<int>* awake = nullptr) {
   auto start = std::chrono::steady_clock::now();
   for (int spin = 0;; ++spin) {
     T now = value.load(std::memory_order_acquire);
     if (now != seen) return now;
     spin_pause();
     if (spin % 256 == 255 && std::chrono::steady_clock::now() - start > spin_time) {
+      if (awake) awake->fetch_sub(1, std::memory_order_relaxed);
       value.wait(seen, std::memory_order_acquire);
+      if (awake) awake->fetch_add(1, std::memory_order_relaxed);
     }
   }
 }
@@ -150,7 +155,7 @@ static void* work(void* start) {
   worker_team_state& state = *own.state;
   unsigned seen = 0;
   for (;;) {
-    seen = wait_for_change(own.job, seen);
+    seen = wait_for_change(own.job, seen, &state.awake);
     if (state.stopping.load(std::memory_order_acquire)) return nullptr;
     take_parts(state, seen);
   }
@@ -171,8 +176,10 @@ worker_team start_team(int size) {
     // A refused thread leaves the team with the threads it got.
     for (int member = 1; member < size; ++member) {
       state->starts[member - 1].state = state;
+      state->awake.fetch_add(1, std::memory_order_relaxed);
       if (pthread_create(&state->threads[member - 1], &attributes, work,
                          &state->starts[member - 1]) != 0) {
+        state->awake.fetch_sub(1, std::memory_order_relaxed);
         break;
       }
       ++state->thread_count;
