@@ -13,6 +13,9 @@
 #include "common/diagnostics.h"
 
 int affinity_processors() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // a WebAssembly module built without threads
+#else
 #if defined(__linux__)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -22,6 +25,7 @@ int affinity_processors() {
 #endif
   unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(count);
+#endif
 }
 
 namespace {
