@@ -42,7 +42,10 @@ struct worker_team_state {
   // Written by the caller for each job; read by the workers.
   alignas(64) std::atomic<team_job> job{nullptr};
   std::atomic<void*> context{nullptr};
-  std::atomic<unsigned> parts{0};
+  // The job's number and how many parts it has, in one word: a worker still in the last job,
+  // which reads this word as the caller writes the next job, must not take the next job's count
+  // for its own.
+  std::atomic<uint64_t> limit{0};
   std::atomic<bool> stopping{false};
   // The job's number and its next part not yet taken: whoever is free takes it.
   alignas(64) std::atomic<uint64_t> next{0};
@@ -135,8 +138,9 @@ static void run_part(worker_team_state& state, int part) {
 static void take_parts(worker_team_state& state, unsigned generation) {
   uint64_t word = state.next.load(std::memory_order_acquire);
   for (;;) {
-    if (generation_of(word) != generation ||
-        count_of(word) >= state.parts.load(std::memory_order_relaxed)) {
+    uint64_t limit = state.limit.load(std::memory_order_acquire);
+    if (generation_of(word) != generation || generation_of(limit) != generation ||
+        count_of(word) >= count_of(limit)) {
       return;
     }
     if (!state.next.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
@@ -206,7 +210,7 @@ void start_parts(worker_team& team, int parts, team_job job, void* context) {
   if (state.context.load(std::memory_order_relaxed) != context) {
     state.context.store(context, std::memory_order_relaxed);
   }
-  state.parts.store(static_cast<unsigned>(parts), std::memory_order_relaxed);
+  state.limit.store(job_word(generation, static_cast<unsigned>(parts)), std::memory_order_release);
   state.next.store(job_word(generation, 0), std::memory_order_release);
   // The workers that the job needs, woken if they sleep.
   int members = parts < team.size ? parts : team.size;

@@ -44,6 +44,25 @@ TEST(WorkerTeam, EveryPartRunsOnceInEveryJob) {
   }
 }
 
+// A worker still taking the parts of one job while the caller hands out the next, larger one
+// must not take a part of the next job as one of its own: that part would run twice, and the
+// job would never count as done.
+TEST(WorkerTeam, JobsOfChangingSizesRunEachPartOnce) {
+  worker_team team = start_team(5);
+  ASSERT_GE(team.size, 1);
+  int larger = 2 * team.size + 3;
+  part_counts counts{std::vector<std::atomic<int>>(static_cast<size_t>(larger))};
+  const int pairs = 20000;
+  for (int job = 0; job < pairs; ++job) {
+    run_parts(team, 2, count_part, &counts);
+    run_parts(team, larger, count_part, &counts);
+  }
+  for (int part = 0; part < larger; ++part) {
+    EXPECT_EQ(counts.runs[part].load(), part < 2 ? 2 * pairs : pairs) << "part " << part;
+  }
+  stop_team(team);
+}
+
 // Workers that share one processor with the caller often cannot come for a part in time, and
 // the caller runs it itself: still once.
 TEST(WorkerTeam, PartsAWorkerCannotStartRunOnceOnTheCaller) {
