@@ -460,6 +460,9 @@ TEST(Library, SignalDispositionsStayTheCallers) {
   std::string dir = make_temp_dir();
   save_mapgen_files(files, (dir + "/m").c_str());
   EXPECT_EQ(dispositions(), before) << "after a save";
+  // Reading a set back takes the base name's lock, and would finish a set left cut off.
+  EXPECT_EQ(read_map_set(map_set_names_of((dir + "/m").c_str())).top, files.top);
+  EXPECT_EQ(dispositions(), before) << "after a reading";
   ASSERT_EQ(run_program("/bin/mkdir", {dir + "/n.spn"}).status, 0);
   EXPECT_THROW(save_mapgen_files(files, (dir + "/n").c_str()), error_report);
   EXPECT_EQ(dispositions(), before) << "after a failed save";
