@@ -34,8 +34,12 @@ print.summary.vt_som <- function(x, ...) {
   invisible(x)
 }
 
-# The winning cells of new vectors: the same search as the training's last one.
+# The winning cells of new vectors: the same search as the training's last one. Without new
+# vectors, those of the vectors trained on.
 predict.vt_som <- function(object, newdata, ...) {
+  if (missing(newdata)) {
+    return(list(unit.classif = object$unit.classif, distances = object$distances))
+  }
   .Call(C_vt_place, object, as_vectors(newdata))
 }
 

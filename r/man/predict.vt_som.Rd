@@ -14,7 +14,8 @@ vt_errors(object, x)
 \arguments{
   \item{object}{a \code{vt_som} object.}
   \item{newdata, x}{a numeric matrix or a data frame of numeric columns, a row per vector, with
-    as many columns as the map's reference vectors.}
+    as many columns as the map's reference vectors. Without \code{newdata}, \code{predict}
+    gives the cells of the vectors the map was trained on.}
   \item{\dots}{not used.}
 }
 \value{

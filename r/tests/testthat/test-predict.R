@@ -21,6 +21,7 @@ test_that("predict places the vectors on the cells that mapgen gives them", {
     expect_identical(placed$unit.classif, unname(positions(file.path(folder, "m.top"),
                                                            map$grid)[rownames(x)]))
     expect_identical(placed$distances, map$distances)
+    expect_identical(predict(map), placed)
   }
 })
 
