@@ -333,7 +333,8 @@ TEST(ClusterviewProgram, Errors) {
        ""},
       {"a table instead of a vector file",
        {vector_file("table.vec", "3;4\n1;2\n")},
-       "\nError clusterv: file \"%s\", line 1\nVectorsize expected\n\n",
+       "\nError clusterv: file \"%s\", line 1\nVectorsize expected\nThe file looks like a table: "
+       "csv2vec turns a table into a vector file\n\n",
        ""},
       {"vector length 0",
        {vector_file("zero.vec", "0\na\n")},

@@ -25,6 +25,8 @@ function(place source target)
   file(COPY_FILE "${source}" "${target}")
 endfunction()
 
+# dpkg removes the package: the list of an install's files, for scripts/uninstall, stays out.
+file(REMOVE "${doc}/installed-files")
 place("${CPACK_VECTOR_TOOLS_COPYRIGHT}" "${doc}/copyright")
 place("${CPACK_VECTOR_TOOLS_DEBIAN}/lintian-overrides"
       "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "common/diagnostics.h"
 #include "common/output_file.h"
@@ -17,8 +18,8 @@ void open_file_set(file_set& set, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     replacement target;
     if (!open_replacement(name.c_str(), &target)) {
-      system_error_exit(errno ? errno : EIO, "Bestand \"%s\" kan niet geopend worden",
-                        name.c_str());
+      int reason = errno ? errno : EIO;
+      system_error_exit(reason, cannot_create_format, name.c_str(), strerror(reason));
     }
     set.files.push_back(target);
     set.names.push_back(name);

@@ -4,7 +4,7 @@
 // is replaced.
 //   file_set        the set's names and replacements, and how many are renamed
 //   open_file_set   makes each name's temporary file, with the report "Bestand \"%s\" kan niet
-//                   geopend worden" for one that cannot be made
+//                   geopend worden: %s" (the system's reason) for one that cannot be made
 //   close_file_set  writes, flushes and closes each file of the set with its bytes, with the
 //                   write error (output_file.h) of a file that fails
 //   place_file_set  renames the closed files into place one after the other; an ending signal

@@ -12,6 +12,8 @@
 
 namespace {
 
+const char help[] = "Usage: %s -i file\n\nOptions:\n  -i file  the vector file (100%% of it)\n";
+
 // The arguments as the writable words that main receives.
 struct arguments {
   explicit arguments(std::vector<std::string> given) : words(std::move(given)) {
@@ -26,15 +28,18 @@ struct arguments {
 // The standard output joins the standard error stream, which a death test compares.
 void answer_on_stderr(arguments& args) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  answer_help_request(args.count(), args.pointers.data(), "tool");
+  answer_help_request(args.count(), args.pointers.data(), "tool", {help, "More: %s\n"});
 }
 
 }  // namespace
 
+// --help writes the program's help, not the usage text that a wrong command line gets.
 TEST(HelpRequest, FirstOfTheTwoWordsWinsWhateverElseStands) {
   set_program_name("/usr/bin/TOOL", name_case::as_typed);
   usage_text = "\nSyntax: %s -i file\n";
-  const std::string usage = "\nSyntax: TOOL -i file\n";
+  // The pieces one after the other, the program's name in the first one alone.
+  const std::string usage =
+      "Usage: TOOL -i file\n\nOptions:\n  -i file  the vector file (100% of it)\nMore: %s\n";
   const std::string version = std::string("tool (vector tools) ") + VECTOR_TOOLS_VERSION + "\n";
   struct {
     std::vector<std::string> words;
@@ -56,7 +61,7 @@ TEST(HelpRequest, FirstOfTheTwoWordsWinsWhateverElseStands) {
 TEST(HelpRequest, OtherWordsLeaveTheArgumentsAlone) {
   arguments args({"tool", "-help", "--HELP", "--versions", "-", "--", "help"});
   std::vector<std::string> before = args.words;
-  answer_help_request(args.count(), args.pointers.data(), "tool");
+  answer_help_request(args.count(), args.pointers.data(), "tool", {help});
   EXPECT_EQ(args.words, before);
 }
 
@@ -68,7 +73,7 @@ TEST(HelpRequest, AnAnswerThatCannotBeWrittenIsAnError) {
     EXPECT_EXIT(
         as_program([&] {
           if (!freopen("/dev/full", "w", stdout)) abort();
-          answer_help_request(args.count(), args.pointers.data(), "tool");
+          answer_help_request(args.count(), args.pointers.data(), "tool", {help});
         }),
         testing::ExitedWithCode(1),
         testing::Eq(

@@ -6,7 +6,7 @@
 
 #include "common/diagnostics.h"
 
-const char cannot_create_format[] = "Bestand \"%s\" kan niet geopend worden";
+const char cannot_create_format[] = "Bestand \"%s\" kan niet geopend worden: %s";
 
 // The reason is the errno of the failure that was just seen, or, when no call failed just now
 // (a failure that no check saw at the time), an input/output error.

@@ -5,8 +5,8 @@
 //                         "\"m.log\"", or "the standard output"), and for a complete file its
 //                         replacement (replace_file.h)
 //   create_output_file    a file written in place as the program goes (mapgen's log), an
-//                         existing one emptied; "Bestand \"%s\" kan niet geopend worden" when it
-//                         cannot be created
+//                         existing one emptied; "Bestand \"%s\" kan niet geopend worden: %s" when
+//                         it cannot be created
 //   create_complete_file  a file written complete or absent: it appears under its name only at
 //                         close_output_file, and a report or an exit before that removes what
 //                         was written; the same report when it cannot be created, or the

@@ -81,7 +81,7 @@ TEST_F(OutputFile, FailedSetReplacesNothing) {
     std::string report;
   } cases[] = {
       {directory + "/out.top",
-       report("Bestand \"" + directory + "/out.top\" kan niet geopend worden")},
+       report("Bestand \"" + directory + "/out.top\" kan niet geopend worden: Is a directory")},
       {"/dev/full", report("Write error on \"/dev/full\": No space left on device")},
   };
   for (const auto& c : cases) {
@@ -98,12 +98,13 @@ TEST_F(OutputFile, FailedSetReplacesNothing) {
 }
 
 TEST_F(OutputFile, FileThatCannotBeCreatedIsReported) {
-  EXPECT_EXIT(as_program([&] { create_output_file("/nonexistent/x.log"); }),
-              testing::ExitedWithCode(1),
-              testing::Eq(report("Bestand \"/nonexistent/x.log\" kan niet geopend worden")));
-  EXPECT_EXIT(as_program([&] { create_complete_file(directory.c_str()); }),
-              testing::ExitedWithCode(1),
-              testing::Eq(report("Bestand \"" + directory + "\" kan niet geopend worden")));
+  EXPECT_EXIT(
+      as_program([&] { create_output_file("/nonexistent/x.log"); }), testing::ExitedWithCode(1),
+      testing::Eq(report(
+          "Bestand \"/nonexistent/x.log\" kan niet geopend worden: No such file or directory")));
+  EXPECT_EXIT(
+      as_program([&] { create_complete_file(directory.c_str()); }), testing::ExitedWithCode(1),
+      testing::Eq(report("Bestand \"" + directory + "\" kan niet geopend worden: Is a directory")));
 }
 
 // Each way a write can fail is reported with the file's name and the system's reason, at the

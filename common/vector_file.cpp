@@ -42,7 +42,13 @@ static const char* first_word(char* line) {
   return line;
 }
 
+// A row of a table (2.5,1.3 or a header of names) is what such a line most often is, so the
+// report names the program that turns a table into a vector file.
 void vectorsize_expected(const line_reader& reader) {
+  if (strpbrk(reader.line, ",;")) {
+    file_error_exit(reader.file_name, reader.line_number, "Vectorsize expected\n%s",
+                    "The file looks like a table: csv2vec turns a table into a vector file");
+  }
   file_error_exit(reader.file_name, reader.line_number, "Vectorsize expected");
 }
 

@@ -8,7 +8,8 @@
 //   add_vector         one more entry with a copy of the label (the table grows by 256)
 //   vectorsize_expected  the report "Vectorsize expected" on the reader's current line, which
 //                        the programs that read vector files give for a line that holds no
-//                        vector length
+//                        vector length; for a line with a comma or a semicolon, a row of a
+//                        table, a second line names csv2vec
 //   check_length_end   that report when the vector length's number, which ends at end, is
 //                      followed directly by a character other than a blank (2.5,1.3 or 3;4):
 //                      such a line is a row of a table, never a vector length

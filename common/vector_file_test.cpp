@@ -76,8 +76,15 @@ TEST(VectorFile, Reports) {
       {"# only comments\n\n", "Unexpected end of file in \"%s\""},
       {"\nsize\n", "file \"%s\", line 2\nVectorsize expected"},
       // Rows of a table, whose number runs on into another character, are no vector length.
-      {"2.5,1.3\n0.5,2\n", "file \"%s\", line 1\nVectorsize expected"},
-      {"# t\n3;4\na\n1\n2\n3\n", "file \"%s\", line 2\nVectorsize expected"},
+      {"2.5,1.3\n0.5,2\n",
+       "file \"%s\", line 1\nVectorsize expected\nThe file looks like a table: csv2vec turns a "
+       "table into a vector file"},
+      {"# t\n3;4\na\n1\n2\n3\n",
+       "file \"%s\", line 2\nVectorsize expected\nThe file looks like a table: csv2vec turns a "
+       "table into a vector file"},
+      {"sepal,petal\n1,2\n",
+       "file \"%s\", line 1\nVectorsize expected\nThe file looks like a table: csv2vec turns a "
+       "table into a vector file"},
       {"12abc\n", "file \"%s\", line 1\nVectorsize expected"},
       {"3#length\n", "file \"%s\", line 1\nVectorsize expected"},
       {"0x1g\n", "file \"%s\", line 1\nVectorsize expected"},

@@ -31,6 +31,14 @@ static const char csv2vec_usage[] =
     "  -s: scale each value column: range onto [0, 1], z to mean 0 and sd 1, none (default)\n"
     "  -m: drop: leave out rows with a missing or non-numeric value (default: refuse them)\n";
 
+// The usage text says every option with its default; the help adds the exit statuses.
+static const char csv2vec_help_tail[] =
+    "\n"
+    "Exit status:\n"
+    "  0  the vector file is written\n"
+    "  1  an error, reported on the standard error stream, or the usage text;\n"
+    "     nothing is written\n";
+
 static const char standard_input_name[] = "(standard input)";
 
 std::string read_input(const char* name, const char* shown_name) {
@@ -85,7 +93,7 @@ static void warn_of(const csv_table& table, const column_plan& plan, const conve
 int run_csv2vec(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = csv2vec_usage;
-  answer_help_request(argc, argv, "csv2vec");
+  answer_help_request(argc, argv, "csv2vec", {csv2vec_usage, csv2vec_help_tail});
   converter_options options = read_command_line(argc, argv);
   const char* name = strcmp(options.input, "-") == 0 ? standard_input_name : options.input;
   std::string input = read_input(options.input, name);

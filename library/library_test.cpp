@@ -121,7 +121,7 @@ TEST(Library, TrainedMapValuesAreThoseOfTheFiles) {
   }
   EXPECT_NEAR(quantization_error(winners), map.badness / vectors.count, 1e-6 * map.badness);
   std::vector<nearest_pair> nearest = nearest_cells(map, vectors);
-  double apart = topographic_error(nearest);
+  double apart = topographic_error(nearest, false);
   EXPECT_GE(apart, 0.0);
   EXPECT_LE(apart, 1.0);
   for (const nearest_pair& p : nearest) {
@@ -339,7 +339,8 @@ TEST(Library, FailedCallsLeaveNothingBehind) {
     save_mapgen_files(files, (dir + "/m").c_str());
     ADD_FAILURE() << "saved over a folder";
   } catch (const error_report& report) {
-    EXPECT_EQ(report.message, "Bestand \"" + dir + "/m.top\" kan niet geopend worden");
+    EXPECT_EQ(report.message,
+              "Bestand \"" + dir + "/m.top\" kan niet geopend worden: Is a directory");
     EXPECT_NE(report.system_error, 0);
   }
   EXPECT_EQ(names_in(dir), std::set<std::string>{"m.top"});

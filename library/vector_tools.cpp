@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/value_scale.h"
 #include "common/vector_values.h"
+#include "library/map_set_reading.h"
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
 #include "mapgen/mapgen_files.h"
@@ -249,25 +250,60 @@ double quantization_error(const std::vector<winner>& winners) {
   return ::quantization_error(found);
 }
 
-double topographic_error(const std::vector<nearest_pair>& nearest) {
+double topographic_error(const std::vector<nearest_pair>& nearest, bool diagonal) {
   std::vector<::nearest_pair> pairs;
   for (const nearest_pair& p : nearest) {
     pairs.push_back(
         ::nearest_pair{::winner{p.first.found, p.first.x, p.first.y, p.first.distance},
                        ::winner{p.second.found, p.second.x, p.second.y, p.second.distance}});
   }
-  return ::topographic_error(pairs);
+  return ::topographic_error(pairs, diagonal);
 }
 
-std::string trained_map_picture(const trained_map& map, const picture_request& request) {
+std::string map_set_picture(const mapgen_files& files, const map_set_names& names,
+                            const picture_request& request) {
   return guarded([&] {
-    ::mapgen_files files = ::format_files(trained_of(map), "", "mapgen");
     map_sources sources;
-    sources.dif = map_source{"map.dif", &files.dif};
-    sources.spn = map_source{"map.spn", &files.spn};
-    sources.top = map_source{"map.top", &files.top};
+    sources.dif = map_source{names.dif, &files.dif};
+    sources.spn = map_source{names.spn, &files.spn};
+    sources.top = map_source{names.top, &files.top};
     return mapview_picture(sources, request_of(request));
   });
+}
+
+// A map from values has no files, so the reports name none.
+std::string trained_map_picture(const trained_map& map, const picture_request& request) {
+  return map_set_picture(format_files(map, ""), map_set_names{}, request);
+}
+
+map_set_names map_set_names_of(const char* base) {
+  return guarded([&] {
+    ::map_set_names names = ::map_set_names_of(base);
+    return map_set_names{names.log, names.map, names.dif, names.ps, names.spn, names.top};
+  });
+}
+
+mapgen_files read_map_set(const map_set_names& names) {
+  return guarded([&] {
+    ::mapgen_files read = ::read_map_set_bytes(
+        ::map_set_names{names.log, names.map, names.dif, names.ps, names.spn, names.top}, false);
+    return mapgen_files{std::move(read.log), std::move(read.map), std::move(read.dif),
+                        std::move(read.ps),  std::move(read.spn), std::move(read.top)};
+  });
+}
+
+trained_map trained_map_of_files(const mapgen_files& files, const map_set_names& names) {
+  return guarded([&] {
+    ::mapgen_files given{files.log, files.map, files.dif, files.ps, files.spn, files.top};
+    ::map_set_names named{names.log, names.map, names.dif, names.ps, names.spn, names.top};
+    return map_of(::trained_map_of_files(given, named, true), 0);
+  });
+}
+
+mapgen_files retitled_files(const mapgen_files& files, const char* title) {
+  mapgen_files result = files;
+  result.ps = ::retitled_ps(files.ps, title);
+  return result;
 }
 
 clustering_result cluster_values(const vector_values& vectors) {

@@ -36,6 +36,7 @@
 //   difference_entry    one line of the .dif file: the difference of cell (x, y) and its right
 //                       ('r') or upper ('u') neighbour
 //   mapgen_files        the six files of mapgen as bytes
+//   map_set_names       the six files of a base name, as the reports name them
 //   winner              a vector's winning cell (found is false when there is none)
 //   nearest_pair        a vector's winning cell and the next nearest
 //   linkage_row         one merge as a linkage matrix row: the two clusters' ids (0 .. N - 1
@@ -60,9 +61,21 @@
 //   place_on_map        every vector's winning cell, as the output stage finds them
 //   nearest_cells       every vector's winning cell and the next nearest one
 //   quantization_error  the mean distance of the vectors to their winning cells
-//   topographic_error   the share of vectors whose two nearest cells do not share a side
+//   topographic_error   the share of vectors whose two nearest cells are no neighbours: cells
+//                       that share a side, or with diagonal any of the eight around
 //   trained_map_picture mapview's picture of a trained map (as after mapgen -o base, mapview
-//                       base)
+//                       base); its reports name no file
+//   map_set_picture     the same from a set's bytes, the reports naming the files as given
+//   map_set_names_of    the files of a base name: base.log, .map, .ps and the three that
+//                       mapview reads, found as mapview finds them
+//   read_map_set        the six files' bytes; a file that cannot be read is reported with the
+//                       system's reason
+//   trained_map_of_files  the trained map of a set's bytes: a file that the others do not match
+//                       (a set of two runs) or that is damaged is refused with a report naming
+//                       it. The files hold neither the seed (0) nor the rows of the table
+//                       trained on: the positions file's lines are taken as rows 0, 1, ...
+//   retitled_files      the files with the PostScript map's title line made for another title,
+//                       as format_files writes it
 //   cluster_values      clusterview's merge clustering of the values
 //   clusterview_picture clusterview's picture of the values
 //   vecview_picture     vecview's picture of the values; the scaling report into report when
@@ -189,6 +202,10 @@ struct mapgen_files {
   std::string log, map, dif, ps, spn, top;
 };
 
+struct map_set_names {
+  std::string log, map, dif, ps, spn, top;
+};
+
 struct winner {
   bool found = false;
   int x = 0, y = 0;
@@ -230,8 +247,14 @@ void save_mapgen_files(const mapgen_files& files, const char* base);
 std::vector<winner> place_on_map(const trained_map& map, const vector_values& vectors);
 std::vector<nearest_pair> nearest_cells(const trained_map& map, const vector_values& vectors);
 double quantization_error(const std::vector<winner>& winners);
-double topographic_error(const std::vector<nearest_pair>& nearest);
+double topographic_error(const std::vector<nearest_pair>& nearest, bool diagonal = false);
 std::string trained_map_picture(const trained_map& map, const picture_request& request);
+std::string map_set_picture(const mapgen_files& files, const map_set_names& names,
+                            const picture_request& request);
+map_set_names map_set_names_of(const char* base);
+mapgen_files read_map_set(const map_set_names& names);
+trained_map trained_map_of_files(const mapgen_files& files, const map_set_names& names);
+mapgen_files retitled_files(const mapgen_files& files, const char* title);
 
 clustering_result cluster_values(const vector_values& vectors);
 std::string clusterview_picture(const vector_values& vectors, const picture_request& request);

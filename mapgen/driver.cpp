@@ -39,6 +39,46 @@ static const char usage[] =
     "-q: quiet\n"
     "\n";
 
+static const char help[] =
+    "Usage: %s -i file [-o base] [-m size] [-s size] [-e epochs] [-q]\n"
+    "\n"
+    "Trains a growing self-organising map on the vectors of a vector file and\n"
+    "writes it, with a minimal spanning tree and the cluster borders, as six files\n"
+    "that share a base name.\n"
+    "\n"
+    "Options:\n"
+    "  -i file    the vector file (required)\n"
+    "  -o base    the base name of the files, without extension; its folder must\n"
+    "             exist (default: koh_out)\n"
+    "  -m size    the final map size, in cells a side (default: int(sqrt(2 N) + 1)\n"
+    "             for N vectors, which a size below 1 asks for too; at least 2)\n"
+    "  -s size    the start size (default: 2, and the final size for vectors of\n"
+    "             one value; a size outside 2 to the final size gives the default)\n"
+    "  -e epochs  the number of epochs (default: 100; 0 or less runs none)\n"
+    "  -q         quiet: nothing on the standard output (default: the header, a\n"
+    "             progress line for every epoch and the report)\n";
+
+static const char help_tail[] =
+    "\n"
+    "Environment:\n"
+    "  MAPGEN_SEED  an integer: the seed of the random generator, so that a run can\n"
+    "               be repeated (default: the time in seconds)\n"
+    "\n"
+    "Files:\n"
+    "  base.log  the run: the sizes, the epochs, the badness, vectors in one cell\n"
+    "  base.map  the reference vector of every cell\n"
+    "  base.dif  the differences between side-by-side cells\n"
+    "  base.ps   the map as a PostScript page\n"
+    "  base.spn  the links of the spanning tree between the vectors\n"
+    "  base.top  every vector's cell and label\n"
+    "  The five after the log replace earlier ones together at the end of the run:\n"
+    "  a run that fails replaces none of them.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the files are written\n"
+    "  2  the files are written, and two or more vectors share a cell (a == b in\n"
+    "     the log): a normal end, which a script under set -e must allow for\n";
+
 static const option_scheme scheme{"-", false, "Invalid option '%s'"};
 
 static int integer_option(int argc, char** argv, int* index, const char* message) {
@@ -166,7 +206,8 @@ int run_mapgen(int argc, char** argv) {
   share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
-  answer_help_request(argc, argv, "mapgen");
+  answer_help_request(argc, argv, "mapgen",
+                      {help, long_options_help, help_tail, error_status_help});
   mapgen_options options;
   read_options(options, argc, argv);
   if (!options.input_name) error_exit("Naam input-file ontbreekt");

@@ -175,8 +175,8 @@ TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   r.result = run_program(PROGRAM_PATH, call);
   EXPECT_EQ(r.result.status, 1);
   EXPECT_EQ(r.result.err,
-            "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden (the run's log: "
-            "\"out.run\")\n\n");
+            "\nError mapgen: Bestand \"out.spn\" kan niet geopend worden: Is a directory (the "
+            "run's log: \"out.run\")\n\n");
   EXPECT_EQ(r.file(".map"), "earlier map\n");
   EXPECT_EQ(r.file(".dif"), "earlier differences\n");
   EXPECT_EQ(r.file(".log"), "earlier log\n");
@@ -185,7 +185,9 @@ TEST(MapgenRun, OutputErrorReplacesNoneOfTheFiles) {
   EXPECT_NE(log.find("epoch: 1\t"), std::string::npos);
   EXPECT_EQ(log.find("Badness"), std::string::npos);
   // The log says at its end why the run failed.
-  EXPECT_TRUE(log.ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden\n")) << log;
+  EXPECT_TRUE(
+      log.ends_with("\nFailed: Bestand \"out.spn\" kan niet geopend worden: Is a directory\n"))
+      << log;
   EXPECT_EQ(names_in(r.dir), (std::set<std::string>{"in.vec", "out.dif", "out.log", "out.map",
                                                     "out.run", "out.spn"}));
   std::filesystem::remove_all(r.dir);
@@ -213,7 +215,10 @@ TEST(MapgenErrors, ReportsAndLeavesNoFiles) {
       {{"-i", "none.vec"}, "", "Bestand \"none.vec\" niet gevonden"},
       {{"-i", "in.vec"}, "# only a comment\n", "Unexpected end of file in \"in.vec\""},
       {{"-i", "in.vec"}, "\n# length\nsize\n", "file \"in.vec\", line 3\nVectorsize expected"},
-      {{"-i", "in.vec"}, "2.5,1.3\n0.5,2\n", "file \"in.vec\", line 1\nVectorsize expected"},
+      {{"-i", "in.vec"},
+       "2.5,1.3\n0.5,2\n",
+       "file \"in.vec\", line 1\nVectorsize expected\n"
+       "The file looks like a table: csv2vec turns a table into a vector file"},
       {{"-i", "in.vec"},
        "2\nabc\n1\n\n# note\nword\n",
        "file \"in.vec\", line 6\nMissing value for vector 'abc'"},

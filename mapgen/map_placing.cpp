@@ -1,5 +1,6 @@
 #include "mapgen/map_placing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,11 +90,12 @@ double quantization_error(const std::vector<winner>& winners) {
   return winners.empty() ? 0 : sum / static_cast<double>(winners.size());
 }
 
-double topographic_error(const std::vector<nearest_pair>& nearest) {
+double topographic_error(const std::vector<nearest_pair>& nearest, bool diagonal) {
   size_t apart = 0;
   for (const nearest_pair& p : nearest) {
     int dx = abs(p.first.x - p.second.x), dy = abs(p.first.y - p.second.y);
-    if (!p.second.found || dx + dy != 1) ++apart;
+    bool neighbours = diagonal ? std::max(dx, dy) == 1 : dx + dy == 1;
+    if (!p.second.found || !neighbours) ++apart;
   }
   return nearest.empty() ? 0 : static_cast<double>(apart) / static_cast<double>(nearest.size());
 }

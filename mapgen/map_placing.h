@@ -11,7 +11,8 @@
 //   quantization_error  the mean distance of the vectors to their winning cells: the sum in
 //                     float in the given order, as the log's badness is summed, divided by the
 //                     number of vectors in double
-//   topographic_error the share of vectors whose two nearest cells do not share a side
+//   topographic_error the share of vectors whose two nearest cells are no neighbours: cells
+//                     that share a side, or with diagonal any of the eight around
 #pragma once
 
 #include <vector>
@@ -36,4 +37,4 @@ struct nearest_pair {
 std::vector<winner> place_on_map(const trained_map& trained, const vector_values& vectors);
 std::vector<nearest_pair> nearest_cells(const trained_map& trained, const vector_values& vectors);
 double quantization_error(const std::vector<winner>& winners);
-double topographic_error(const std::vector<nearest_pair>& nearest);
+double topographic_error(const std::vector<nearest_pair>& nearest, bool diagonal);

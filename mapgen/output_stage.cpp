@@ -89,6 +89,9 @@ static void find_tree(training_run& run, trained_map& result, const line_sink& l
   }
   tree_input input{count, table.length, values.data(), cell_x.data(), cell_y.data()};
   tree_plan plan = plan_tree(input, run.team, tree_pairs_per_vector * n);
+  // Values from a library caller come from no file, so the report names none.
+  if (!plan.complete && !*run.settings.input_name)
+    error_exit("Distances between the vectors overflow a 32-bit float");
   if (!plan.complete) {
     error_exit("Distances between the vectors of \"%s\" overflow a 32-bit float",
                run.settings.input_name);

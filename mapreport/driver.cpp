@@ -6,7 +6,7 @@
 #include "common/file_set.h"
 #include "common/help.h"
 #include "common/options.h"
-#include "mapreport/map_set_reading.h"
+#include "library/map_set_reading.h"
 #include "mapreport/report_page.h"
 #include "mapview/map_files.h"
 
@@ -62,7 +62,7 @@ static report_options read_options(int argc, char** argv) {
 int run_mapreport(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = mapreport_usage;
-  answer_help_request(argc, argv, "mapreport");
+  answer_help_request(argc, argv, "mapreport", {mapreport_usage});
   report_options options = read_options(argc, argv);
   vector_values vectors = read_vector_values(options.input);
   trained_map map = read_map_set(options.base);

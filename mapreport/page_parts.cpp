@@ -482,10 +482,13 @@ for (let k = 0; k < L; ++k) {
 // ---- the vectors' values in the tree's order ----
 const heatCanvas = document.getElementById("heat");
 const columnPixels = Math.max(2, Math.min(24, Math.floor(640 / L)));
-// Up to 8 pixels a row; beyond 8000 vectors, 8000 pixel rows each show one vector of their
-// stretch of the tree's order.
-const heatRows = N > 8000 ? 8000 : N * Math.max(1, Math.min(8, Math.floor(3000 / N)));
-heatCanvas.width = L * columnPixels;
+// Up to 12 pixels a row, with the labels beside the rows where they fit; beyond 8000 vectors,
+// 8000 pixel rows each show one vector of their stretch of the tree's order.
+const rowPixels = N > 8000 ? 1 : Math.max(1, Math.min(12, Math.floor(3000 / N)));
+const heatRows = N > 8000 ? 8000 : N * rowPixels;
+const rowLabels = N <= 8000 && rowPixels >= 10;
+const valuesWidth = L * columnPixels;
+heatCanvas.width = valuesWidth + (rowLabels ? Math.min(240, 8 + 7 * Math.max(...data.labels.map(l => l.length))) : 0);
 heatCanvas.height = heatRows;
 heatCanvas.setAttribute("aria-label", "The values of " + N + " vectors in the tree's order");
 if (heatRows < N) {
@@ -503,6 +506,10 @@ const placeOfRow = py => Math.min(N - 1, Math.floor(py * N / heatRows));
     }
   }
   g.putImageData(image, 0, 0);
+  if (rowLabels) {
+    g.fillStyle = "#000"; g.font = (rowPixels - 2) + "px sans-serif"; g.textBaseline = "middle";
+    data.order.forEach((row, place) => g.fillText(data.labels[row], valuesWidth + 4, (place + 0.5) * rowPixels));
+  }
 }
 heatCanvas.addEventListener("mousemove", event => {
   const rect = heatCanvas.getBoundingClientRect();
@@ -611,7 +618,14 @@ function planesSvg() {
 
 function heatSvg() {
   const svg = svgDocument(heatCanvas.width, heatCanvas.height + 20, data.title + ": the vectors' values", caption("heat-caption"));
-  svg.append(svgElement("image", {x: 0, y: 0, width: heatCanvas.width, height: heatCanvas.height, href: heatCanvas.toDataURL(), style: "image-rendering:pixelated"}));
+  // The values as their pixels, the labels as text.
+  const pixels = document.createElement("canvas");
+  pixels.width = valuesWidth; pixels.height = heatRows;
+  pixels.getContext("2d").drawImage(heatCanvas, 0, 0);
+  svg.append(svgElement("image", {x: 0, y: 0, width: valuesWidth, height: heatRows, href: pixels.toDataURL(), style: "image-rendering:pixelated"}));
+  if (rowLabels) {
+    data.order.forEach((row, place) => svg.append(svgElement("text", {x: valuesWidth + 4, y: (place + 0.5) * rowPixels, "font-size": rowPixels - 2, "font-family": "sans-serif", "dominant-baseline": "middle"}, data.labels[row])));
+  }
   svg.append(svgElement("text", {x: 0, y: heatCanvas.height + 14, "font-size": 11, "font-family": "sans-serif"}, "values from " + fixed(data.valueLow) + " (dark) to " + fixed(data.valueHigh) + " (light)"));
   return svg;
 }

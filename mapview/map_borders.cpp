@@ -15,6 +15,7 @@ static map_geometry read_map_size(line_reader& reader) {
   int size = parse_atoi(reader.line);
   if (size < 2) error_exit("Illegal mapsize in \"%s\"", reader.file_name);
   map_geometry map = fit_map(size, getmaxx(), getmaxy());
+  if (map.cell < 1 && !*reader.file_name) error_exit("Mapsize %i too large for the screen", size);
   if (map.cell < 1) {
     error_exit("Mapsize %i in \"%s\" too large for the screen", size, reader.file_name);
   }

@@ -1,18 +1,16 @@
 // The Python module vector_tools._core: the programs' computations called in-process, with the
 // same bytes as the programs give. Each function converts its arguments (python_values.h),
 // runs the core's call with the GIL released (python_call.h) and converts the results.
-#include <fcntl.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "library/vector_tools.h"
+#include "python/python_arguments.h"
 #include "python/python_call.h"
 #include "python/python_values.h"
 #include "python/trained_map_type.h"
@@ -30,6 +28,7 @@ with numpy arrays in and the programs' results out, byte for byte:
     read_vectors(path)          a vector file -> VectorTable
     train_map(values, labels)   mapgen's training -> TrainedMap (its six files,
                                 mapview's picture, new vectors placed on it)
+    load_map(base)              the six files of save() or mapgen -o -> TrainedMap
     single_linkage(values)      clusterview's merges as a SciPy linkage matrix
     tree_picture(...)           clusterview's picture, SVG or PNG
     vector_picture(...)         vecview's picture, SVG or PNG
@@ -38,8 +37,11 @@ with numpy arrays in and the programs' results out, byte for byte:
 
 Values are anything numpy turns into a 2-D array of numbers, one row per
 vector; they are computed as float32, and a float32 C-contiguous array is used
-where it lies, without a copy. Bad input raises ValueError with a message that
-names the row and column or the limit. Long calls release the GIL, and Ctrl-C
+where it lies, without a copy (so another thread must not change it while a
+call runs). Labels are optional: without them the vectors are labelled 1 to N,
+and labels that are not str (numbers, a DataFrame's index) are taken as str()
+gives them. Bad input raises ValueError with a message that names the row and
+column or the limit, and a wrong argument a short TypeError that names it. Long calls release the GIL, and Ctrl-C
 stops a training or a clustering with KeyboardInterrupt.
 )";
 
@@ -63,7 +65,7 @@ Raises OSError when the file cannot be opened and ValueError, with the line,
 for what the programs refuse in it.)";
 
 const char train_doc[] =
-    R"(train_map(values, labels, *, epochs=100, size=None, start=2, seed=None, progress=None) -> TrainedMap
+    R"(train_map(values, labels=None, *, epochs=100, size=None, start=2, seed=None, progress=None) -> TrainedMap
 
 Train a growing self-organising map on the vectors, exactly as
 ``MAPGEN_SEED=seed mapgen -e epochs -m size -s start`` does on a vector file
@@ -72,11 +74,14 @@ that holds the same vectors: the same map, the same files, the same status.
 values    anything numpy turns into a 2-D array of numbers, one row per vector
           (N rows of L values); a float32 C-contiguous array is used without a
           copy, anything else is converted to float32 first.
-labels    N str, one word each (no blanks), as a vector file's labels.
+labels    N labels, one word each (no blanks), as a vector file's labels;
+          what is not a str is taken as str() gives it (numpy's integers, a
+          DataFrame's index). None: the row numbers 1 to N.
 epochs    the number of epochs (mapgen -e).
 size      the final map size, in cells a side (mapgen -m); None: int(sqrt(2 N)
           + 1). The map grows by at most one cell a side an epoch, so it may end
-          smaller; TrainedMap.size tells. As in mapgen, a size below 2 gives 2.
+          smaller; TrainedMap.size tells. As with mapgen -m, a size below 1
+          (0, -5) gives that computed size and a size of 1 gives 2.
 start     the start size (mapgen -s). None: mapgen's default without -s, which
           is the final size for vectors of one value (L = 1) and 2 otherwise.
 seed      the random generator's seed, as MAPGEN_SEED takes it (an int between
@@ -105,46 +110,64 @@ Example:
     m.save("out/animals", title="animals.vec")   # as MAPGEN_SEED=1 mapgen
                                                  # -i animals.vec -o out/animals)";
 
-const char linkage_doc[] = R"(single_linkage(values) -> numpy.ndarray
+const char load_doc[] = R"(load_map(base) -> TrainedMap
+
+The map of the six files that TrainedMap.save(base) or ``mapgen -o base``
+wrote: base.log, base.map, base.dif, base.ps, base.spn and base.top. Its
+arrays are those of the files (which hold six decimals), its save() writes the
+same bytes again and its pictures are mapview's of the same files. The files
+do not hold the seed (TrainedMap.seed is None) nor the table's rows (rows is
+0, 1, ... in the .top file's order).
+
+Raises OSError (FileNotFoundError, PermissionError, ...) for a file that
+cannot be read, and ValueError, naming the file, for a damaged file or for
+files of two different runs.)";
+
+const char linkage_doc[] = R"(single_linkage(values, squared=False) -> numpy.ndarray
 
 clusterview's merge clustering as a SciPy linkage matrix: float64, shape
 (N - 1, 4). Row m is the m-th merge in clusterview's order: the ids of the two
 clusters it joins (0 to N - 1 are the rows of values, N + k the cluster that
-row k made), the merge distance as clusterview measures it (the smallest sum
-of squared differences between members of the two, computed in float32), and
-the new cluster's size. Ties are broken by clusterview's rules, and
-scipy.cluster.hierarchy.dendrogram draws the leaves in clusterview's order.
+row k made), the merge distance, and the new cluster's size. The distance is
+the smallest Euclidean distance between members of the two, as
+scipy.cluster.hierarchy.linkage(values, "single") gives it (the square root
+of clusterview's sum of squared differences, computed in float32); with
+squared=True it is that sum itself, clusterview's own measure, as linkage
+gives it with metric="sqeuclidean". The merges are the same either way: ties
+are broken by clusterview's rules, and scipy.cluster.hierarchy.dendrogram
+draws the leaves in clusterview's order.
 
     from scipy.cluster import hierarchy
     z = vector_tools.single_linkage(table.values)
     hierarchy.dendrogram(z, labels=table.labels)
     groups = hierarchy.fcluster(z, 3, criterion="maxclust")
 
-For N = 1 the matrix has no rows. The distances are those of
-scipy.cluster.hierarchy.linkage(values, "single", metric="sqeuclidean"), not
-Euclidean ones: take the square root of column 2 for those. Releases the GIL;
-Ctrl-C stops it with KeyboardInterrupt.)";
+For N = 1 the matrix has no rows. A threshold t of fcluster(z, t,
+criterion="distance") is thus a Euclidean distance by default. Releases the
+GIL; Ctrl-C stops it with KeyboardInterrupt.)";
 
-const char tree_doc[] = R"(tree_picture(values, labels, *, format="svg", adapter="vga") -> bytes
+const char tree_doc[] =
+    R"(tree_picture(values, labels=None, *, format="svg", adapter="vga") -> bytes
 
 clusterview's picture of the merge tree of the vectors: the bytes of the file
 that BGI_SVG (format "svg") or BGI_PNG (format "png") would make from
-``clusterview file.vec`` for a file of the same vectors. labels: N str, one
-word each. adapter: "vga" (640 by 480), "ega" (640 by 350) or "cga".)";
+``clusterview file.vec`` for a file of the same vectors. labels: N labels,
+one word each, as for train_map (None: 1 to N). adapter: "vga" (640 by 480), "ega" (640 by 350) or "cga".)";
 
 const char view_doc[] =
-    R"(vector_picture(values, labels, *, lower=None, upper=None, format="svg", adapter="vga") -> bytes
+    R"(vector_picture(values, labels=None, *, lower=None, upper=None, format="svg", adapter="vga") -> bytes
 
 vecview's picture of the vectors, a row of coloured cells per vector: the bytes
 of the file that BGI_SVG or BGI_PNG would make from ``vecview -i file.vec``
-with -l lower and -u upper when given. labels: N str, the labels or the whole
-label lines (VectorTable.label_lines): vecview shows each line's first word
+with -l lower and -u upper when given. labels: N labels (None: 1 to N, what
+is not a str as str() gives it), the labels or the whole label lines
+(VectorTable.label_lines): vecview shows each line's first word
 and makes its label column as wide as the widest line, so give the label lines
 for the picture of a file whose lines hold more than the label. Values are
 scaled onto [0, 1] from min(0, smallest) to max(1, largest), or from lower and
 upper; at most 479 vectors fit on the VGA screen (349 on EGA).)";
 
-const char shades_doc[] = R"(shades(values, labels, *, lower=None, upper=None) -> bytes
+const char shades_doc[] = R"(shades(values, labels=None, *, lower=None, upper=None) -> bytes
 
 ``vecview -t``'s text: a line of shade characters per vector, then its label,
 the bytes vecview writes to a file or a pipe. The shades are code page 437's
@@ -152,14 +175,15 @@ block characters: shades(...).decode("cp437") shows them, for ASCII labels.
 labels as for vector_picture; lower and upper as vecview's -l and -u.)";
 
 const char chart_doc[] =
-    R"(chart(values, label_lines, *, discs=False, lower=None, upper=None, title="") -> bytes
+    R"(chart(values, label_lines=None, *, discs=False, lower=None, upper=None, title="") -> bytes
 
 vecps's PostScript page: a row of grey squares (or, with discs, black discs) per
 vector with its whole label line beside it, and title, the file name that vecps
 prints under the chart. The same bytes as ``vecps -i title`` with -c, -l and -u
 writes for a file of the same vectors, whose values float32 holds exactly
 (vecps reads a file's numbers in double precision). label_lines: N str, each
-the label followed by anything (VectorTable.label_lines); the vector length
+the label followed by anything (VectorTable.label_lines), or labels as for
+vector_picture (None: 1 to N); the vector length
 must lie between 1 and 100.)";
 
 struct vector_table_object {
@@ -167,23 +191,6 @@ struct vector_table_object {
   py::list labels;
   py::list label_lines;
 };
-
-[[noreturn]] void raise_errno(py::handle path, int error) {
-  errno = error;
-  PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-  throw py::error_already_set();
-}
-
-// The file's own error, as Python's open would raise it (FileNotFoundError, PermissionError,
-// IsADirectoryError), before the reader's report in the programs' words.
-void check_readable(py::handle path, const std::string& name) {
-  int file = open(name.c_str(), O_RDONLY);
-  if (file < 0) raise_errno(path, errno);
-  struct stat status;
-  bool folder = fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
-  close(file);
-  if (folder) raise_errno(path, EISDIR);
-}
 
 vector_table_object read_vectors(py::object path) {
   std::string name = bytes_of_path(path);
@@ -213,8 +220,18 @@ void report_progress(void* context, int epoch, int size, float rate) {
   call_python(*hook.call, [&] { hook.function(epoch, size, rate); });
 }
 
-trained_map_object train(py::object values, py::object labels, py::object epochs, py::object size,
-                         py::object start, py::object seed, py::object progress) {
+const py::object required;
+
+trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
+  auto [values, labels, epochs, size, start, seed, progress] =
+      bind_arguments("train_map", args, kwargs,
+                     {{"values", required},
+                      {"labels", py::none()},
+                      {"epochs", py::int_(100), true},
+                      {"size", py::none(), true},
+                      {"start", py::int_(2), true},
+                      {"seed", py::none(), true},
+                      {"progress", py::none(), true}});
   held_values held = labelled_values(values, labels);
   training_settings settings;
   settings.epochs = int_argument(epochs, "epochs");
@@ -237,7 +254,10 @@ trained_map_object train(py::object values, py::object labels, py::object epochs
   return result;
 }
 
-py::array single_linkage(py::object values) {
+py::array linkage(const py::args& args, const py::kwargs& kwargs) {
+  auto [values, squared] = bind_arguments("single_linkage", args, kwargs,
+                                          {{"values", required}, {"squared", py::bool_(false)}});
+  bool sums = flag_argument(squared, "squared");
   held_values held = unlabelled_values(values);
   python_call call;
   std::vector<linkage_row> rows =
@@ -247,14 +267,20 @@ py::array single_linkage(py::object values) {
   for (size_t m = 0; m < rows.size(); ++m) {
     at(m, 0) = rows[m].first;
     at(m, 1) = rows[m].second;
-    at(m, 2) = rows[m].distance;
+    // The square root of the float32 sum, as SciPy's Euclidean distances are the roots of
+    // their squared ones.
+    at(m, 2) = sums ? rows[m].distance : std::sqrt(rows[m].distance);
     at(m, 3) = rows[m].size;
   }
   return matrix;
 }
 
-py::bytes tree_picture(py::object values, py::object labels, const std::string& format,
-                       const std::string& adapter) {
+py::bytes tree_picture(const py::args& args, const py::kwargs& kwargs) {
+  auto [values, labels, format, adapter] = bind_arguments("tree_picture", args, kwargs,
+                                                          {{"values", required},
+                                                           {"labels", py::none()},
+                                                           {"format", py::str("svg"), true},
+                                                           {"adapter", py::str("vga"), true}});
   held_values held = labelled_values(values, labels);
   picture_request request = request_of(format, adapter);
   python_call call;
@@ -262,8 +288,15 @@ py::bytes tree_picture(py::object values, py::object labels, const std::string& 
                                     [&] { return clusterview_picture(held.vectors, request); }));
 }
 
-py::bytes vector_picture(py::object values, py::object labels, py::object lower, py::object upper,
-                         const std::string& format, const std::string& adapter) {
+py::bytes vector_picture(const py::args& args, const py::kwargs& kwargs) {
+  auto [values, labels, lower, upper, format, adapter] =
+      bind_arguments("vector_picture", args, kwargs,
+                     {{"values", required},
+                      {"labels", py::none()},
+                      {"lower", py::none(), true},
+                      {"upper", py::none(), true},
+                      {"format", py::str("svg"), true},
+                      {"adapter", py::str("vga"), true}});
   held_values held = values_of_lines(values, labels);
   value_scale bounds = bounds_of(lower, upper);
   picture_request request = request_of(format, adapter);
@@ -272,7 +305,12 @@ py::bytes vector_picture(py::object values, py::object labels, py::object lower,
       call, report_kind::value, [&] { return vecview_picture(held.vectors, bounds, request); }));
 }
 
-py::bytes shades(py::object values, py::object labels, py::object lower, py::object upper) {
+py::bytes shades(const py::args& args, const py::kwargs& kwargs) {
+  auto [values, labels, lower, upper] = bind_arguments("shades", args, kwargs,
+                                                       {{"values", required},
+                                                        {"labels", py::none()},
+                                                        {"lower", py::none(), true},
+                                                        {"upper", py::none(), true}});
   held_values held = values_of_lines(values, labels);
   value_scale bounds = bounds_of(lower, upper);
   python_call call;
@@ -280,14 +318,22 @@ py::bytes shades(py::object values, py::object labels, py::object lower, py::obj
                                 [&] { return vecview_text(held.vectors, bounds).text; }));
 }
 
-py::bytes chart(py::object values, py::object label_lines, bool discs, py::object lower,
-                py::object upper, py::object title) {
+py::bytes chart(const py::args& args, const py::kwargs& kwargs) {
+  auto [values, label_lines, discs, lower, upper, title] =
+      bind_arguments("chart", args, kwargs,
+                     {{"values", required},
+                      {"label_lines", py::none()},
+                      {"discs", py::bool_(false), true},
+                      {"lower", py::none(), true},
+                      {"upper", py::none(), true},
+                      {"title", py::str(""), true}});
   held_values held = values_of_lines(values, label_lines);
+  bool with_discs = flag_argument(discs, "discs");
   value_scale bounds = bounds_of(lower, upper);
   std::string title_text = bytes_of_text(title, "title");
   python_call call;
   return py::bytes(run_released(call, report_kind::value, [&] {
-    return vecps_page(held.vectors, bounds, discs, title_text.c_str());
+    return vecps_page(held.vectors, bounds, with_discs, title_text.c_str());
   }));
 }
 
@@ -311,18 +357,11 @@ PYBIND11_MODULE(_core, module) {
   add_trained_map(module);
 
   module.def("read_vectors", read_vectors, py::arg("path"), read_doc);
-  module.def("train_map", train, py::arg("values"), py::arg("labels"), py::kw_only(),
-             py::arg("epochs") = 100, py::arg("size") = py::none(), py::arg("start") = 2,
-             py::arg("seed") = py::none(), py::arg("progress") = py::none(), train_doc);
-  module.def("single_linkage", single_linkage, py::arg("values"), linkage_doc);
-  module.def("tree_picture", tree_picture, py::arg("values"), py::arg("labels"), py::kw_only(),
-             py::arg("format") = "svg", py::arg("adapter") = "vga", tree_doc);
-  module.def("vector_picture", vector_picture, py::arg("values"), py::arg("labels"), py::kw_only(),
-             py::arg("lower") = py::none(), py::arg("upper") = py::none(),
-             py::arg("format") = "svg", py::arg("adapter") = "vga", view_doc);
-  module.def("shades", shades, py::arg("values"), py::arg("labels"), py::kw_only(),
-             py::arg("lower") = py::none(), py::arg("upper") = py::none(), shades_doc);
-  module.def("chart", chart, py::arg("values"), py::arg("label_lines"), py::kw_only(),
-             py::arg("discs") = false, py::arg("lower") = py::none(), py::arg("upper") = py::none(),
-             py::arg("title") = "", chart_doc);
+  module.def("train_map", train, train_doc);
+  module.def("load_map", load_map, py::arg("base"), load_doc);
+  module.def("single_linkage", linkage, linkage_doc);
+  module.def("tree_picture", tree_picture, tree_doc);
+  module.def("vector_picture", vector_picture, view_doc);
+  module.def("shades", shades, shades_doc);
+  module.def("chart", chart, chart_doc);
 }

@@ -37,7 +37,13 @@ void raise_report(const vector_tools::error_report& report, report_kind kind) {
   PyObject* type = file ? PyExc_OSError : PyExc_ValueError;
   if (message == "Out of memory") type = PyExc_MemoryError;
   // The report's text escapes every byte that is not UTF-8, so it is a valid str.
-  PyErr_SetString(type, message.c_str());
+  if (type == PyExc_OSError && report.system_error != 0) {
+    // OSError(errno, text) sets errno and picks the subclass (FileNotFoundError ...), as
+    // Python's own calls raise it; the text, the report, already gives the system's reason.
+    PyErr_SetObject(type, py::make_tuple(report.system_error, message).ptr());
+  } else {
+    PyErr_SetString(type, message.c_str());
+  }
   throw py::error_already_set();
 }
 

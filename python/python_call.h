@@ -4,7 +4,8 @@
 //   report_kind   the exception that an error report becomes: ValueError for what the caller
 //                 gave, OSError for a file that cannot be read or written (or a report of a
 //                 failed system call); the report "Out of memory" is MemoryError either way.
-//                 Its text is the report's message.
+//                 Its text is the report's message; an OSError of a failed system call has
+//                 its errno and is of the subclass that Python gives that errno.
 //   python_call   one call's state: whether it runs on Python's main thread (the only one whose
 //                 signal handlers run), the exception of a handler or a callback that stopped it
 //   run_released  runs work() with the GIL released and the cancel check of call on the

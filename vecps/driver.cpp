@@ -21,10 +21,27 @@ static const char vecps_usage[] =
     "  -l: lower bound\n"
     "  -u: upper bound\n";
 
+static const char vecps_help[] =
+    "Usage: %s -i file [-c] [-l float] [-u float]\n"
+    "\n"
+    "Writes a PostScript page to the standard output: every vector of a vector\n"
+    "file as a row of grey squares, its values scaled onto 0 to 1, with its label.\n"
+    "\n"
+    "Options:\n"
+    "  -i file    the vector file, of 1 to 100 values a vector (required)\n"
+    "  -c         black discs, their area the value (default: grey squares)\n";
+
+static const char vecps_help_tail[] =
+    "\n"
+    "Exit status:\n"
+    "  0  the page is written\n";
+
 int run_vecps(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = vecps_usage;
-  answer_help_request(argc, argv, "vecps");
+  answer_help_request(
+      argc, argv, "vecps",
+      {vecps_help, scale_options_help, long_options_help, vecps_help_tail, error_status_help});
   chart_options options = read_chart_options(argc, argv);
   line_reader reader{line_reader_settings{comment_rule::whole_line, "File \"%s\" not found",
                                           "File \"%s\" changed while it was read"}};

@@ -372,8 +372,14 @@ TEST_F(Vecps, FailuresReportAndWriteNothing) {
       {{"-i", "f.vec"}, "# only\n\n  # comments\n", error_report("Illegal vectorsize ()")},
       {{"-i", "f.vec"}, "", error_report("Illegal vectorsize ()")},
       // A number that runs on into another character: a row of a table, not a vector length.
-      {{"-i", "f.vec"}, "2.5,1.3\n", error_report("file \"f.vec\", line 1\nVectorsize expected")},
-      {{"-i", "f.vec"}, "# t\n3;4\n", error_report("file \"f.vec\", line 2\nVectorsize expected")},
+      {{"-i", "f.vec"},
+       "2.5,1.3\n",
+       error_report("file \"f.vec\", line 1\nVectorsize expected\nThe file looks like a table: "
+                    "csv2vec turns a table into a vector file")},
+      {{"-i", "f.vec"},
+       "# t\n3;4\n",
+       error_report("file \"f.vec\", line 2\nVectorsize expected\nThe file looks like a table: "
+                    "csv2vec turns a table into a vector file")},
       {{"-i", "f.vec"}, "150abc\n", error_report("file \"f.vec\", line 1\nVectorsize expected")},
       {{"-i", "f.vec"}, "0x10\n", error_report("file \"f.vec\", line 1\nVectorsize expected")},
       // The file ends inside a vector: reported in the measuring pass.

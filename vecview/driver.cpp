@@ -27,6 +27,22 @@ static const char vecview_usage[] =
     "  -l: lower bound\n"
     "  -u: upper bound\n";
 
+static const char vecview_help[] =
+    "Usage: %s -i file [-t] [-l float] [-u float]\n"
+    "\n"
+    "Shows every vector of a vector file as a row of coloured cells, its values\n"
+    "scaled onto 0 to 1, or with -t as a line of shade characters.\n"
+    "\n"
+    "Options (- or /, letters in either case):\n"
+    "  -i file    the vector file (required)\n"
+    "  -t         text lines on the standard output instead of the screen\n";
+
+static const char vecview_help_tail[] =
+    "  LC_ALL, LC_CTYPE, LANG: -t writes Unicode shades to a UTF-8 terminal.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the picture was shown or written, or the text written\n";
+
 static const line_reader_settings reader_settings{
     comment_rule::hash_word, "Bestand %s niet gevonden", "file \"%s\"\nChanged while it was read"};
 
@@ -51,7 +67,9 @@ static void show_vectors(line_reader& reader, unsigned long length, vector_rows&
 int run_vecview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = vecview_usage;
-  answer_help_request(argc, argv, "vecview");
+  answer_help_request(argc, argv, "vecview",
+                      {vecview_help, scale_options_help, long_options_help, screen_environment_help,
+                       vecview_help_tail, error_status_help});
   screen_scope screen;
   viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};

@@ -64,15 +64,25 @@ TEST(VectorLength, ReadAsAnUnsignedDecimalAtTheStartOfTheLine) {
 
 TEST(VectorLength, LineWithoutANumberIsReported) {
   set_program_name("vecview", name_case::upper);
-  // A number that runs on into another character is a row of a table, not a length.
-  for (const char* text : {"# size\nfive\n", "\n-x\n", "# x\n+ 3\n", "\n2.5,1.3\n", "\n3;4\n",
-                           "\n12abc\n", "\n0x10\n", "\n3#4\n"}) {
+  // A number that runs on into another character is a row of a table, not a length; a row
+  // with a comma or a semicolon gets the line that names csv2vec.
+  const std::string report = "\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n";
+  const std::string table_report =
+      report + "The file looks like a table: csv2vec turns a table into a vector file\n";
+  struct {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"# size\nfive\n", report},    {"\n-x\n", report},        {"# x\n+ 3\n", report},
+      {"\n2.5,1.3\n", table_report}, {"\n3;4\n", table_report}, {"\nlength,width\n", table_report},
+      {"\n12abc\n", report},         {"\n0x10\n", report},      {"\n3#4\n", report}};
+  for (const auto& c : cases) {
+    const char* text = c.text;
     EXPECT_EXIT(as_program([&] {
                   text_file file(text);
                   read_vector_length(file.reader);
                 }),
-                testing::ExitedWithCode(1),
-                testing::Eq("\nError VECVIEW: file \"t.vec\", line 2\nVectorsize expected\n\n"))
+                testing::ExitedWithCode(1), testing::Eq(c.expected + "\n"))
         << text;
   }
 }

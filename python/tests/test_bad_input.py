@@ -1,13 +1,14 @@
 """Every kind of bad input gives its exception with a message that names the problem, and a
 call that fails writes nothing."""
 
+import errno
 import math
 
 import numpy as np
 import pytest
 
 import vector_tools
-from conftest import example
+from conftest import example, run
 
 ANIMALS = vector_tools.read_vectors(example("animals"))
 TRAINED = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=2, seed=1)
@@ -39,7 +40,10 @@ CASES = [
      ValueError, r"row 2, column 1 \(1e\+300\) lies beyond the range of a 32-bit float"),
     ("complex", lambda: vector_tools.single_linkage(np.ones((2, 2), dtype=complex)), ValueError,
      "complex"),
-    ("not numbers", lambda: vector_tools.single_linkage([["1", "x"]]), ValueError, "'x'"),
+    ("not numbers", lambda: vector_tools.single_linkage([["1", "2"], ["3", "x"]]), ValueError,
+     r"^Value of row 1, column 1 \('x'\) is not a number$"),
+    ("None among the values", lambda: vector_tools.train_map([[1.0, None], [2.0, 3.0]]),
+     ValueError, r"^Value of row 0, column 1 is not a finite number$"),
     ("too few labels", lambda: vector_tools.train_map(np.ones((3, 2)), ["a", "b"]), ValueError,
      "2 labels for 3 vectors"),
     ("too many label lines", lambda: vector_tools.chart(np.ones((3, 2)), ABC + ["d"]), ValueError,
@@ -64,6 +68,9 @@ CASES = [
     ("distances beyond float32",
      lambda: vector_tools.train_map([[3e38], [-3e38]], ["a", "b"], epochs=1), ValueError,
      "every distance reaches 3.37e38"),
+    ("tree distances beyond float32",
+     lambda: vector_tools.train_map([[1e19], [-1e19]], epochs=0), ValueError,
+     "^Distances between the vectors overflow a 32-bit float$"),
     ("merge distances beyond float32", lambda: vector_tools.single_linkage([[3e38], [-3e38]]),
      ValueError, "Vectors too far apart"),
     ("vecps's vector length", lambda: vector_tools.chart(np.ones((2, 101)), ["a", "b"]), ValueError,
@@ -73,7 +80,7 @@ CASES = [
      "480 vectors do not fit on a screen 480 pixels high"),
     ("a map larger than the screen", lambda: vector_tools.train_map(
         ANIMALS.values, ANIMALS.labels, size=160, start=160, epochs=0).picture(), ValueError,
-     "Mapsize 160 .* too large for the screen"),
+     "^Mapsize 160 too large for the screen$"),
     ("a scale without width", lambda: vector_tools.shades(np.ones((3, 2)), ABC, lower=1, upper=1),
      ValueError, "Lower and upper bound are both 1.000000"),
     ("a bound that is not finite", lambda: vector_tools.chart(np.ones((3, 2)), ABC, upper=math.inf),
@@ -110,7 +117,8 @@ def test_bad_input_is_refused(what, call, error, message):
 BAD_FILES = [
     (b"2\na\n1\n", r'Unexpected end of file in ".*bad.vec"'),
     (b"2\na\n1\nx\n", r'line 4\nMissing value for vector \'a\''),
-    (b"2,5\na\n1\n2\n", r"line 1\nVectorsize expected"),
+    (b"2,5\na\n1\n2\n", r"line 1\nVectorsize expected\nThe file looks like a table: csv2vec"),
+    (b"two\na\n1\n2\n", r"line 1\nVectorsize expected$"),
     (b"# nothing\n3\n", "No vectors"),
 ]
 
@@ -126,10 +134,34 @@ def test_a_bad_vector_file_is_refused_with_its_line(tmp_path, content, message):
 def test_a_failed_save_writes_nothing(tmp_path):
     (tmp_path / "m.top").mkdir()
     (tmp_path / "m.map").write_text("an earlier map\n")
-    with pytest.raises(OSError, match="m.top"):
+    with pytest.raises(IsADirectoryError, match="m.top.* kan niet geopend worden: Is a directory"):
         TRAINED.save(tmp_path / "m")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["m.map", "m.top"]
     assert (tmp_path / "m.map").read_text() == "an earlier map\n"
-    with pytest.raises(OSError, match="kan niet geopend worden"):
+    with pytest.raises(FileNotFoundError, match="kan niet geopend worden: No such file") as caught:
         TRAINED.save(tmp_path / "missing" / "m")
+    assert caught.value.errno == errno.ENOENT
     assert sorted(p.name for p in tmp_path.iterdir()) == ["m.map", "m.top"]
+
+
+@pytest.mark.parametrize("seed", [-5, -2**31, 0, 2**31 - 1])
+def test_the_seed_kept_is_the_signed_one_used(tmp_path, seed):
+    trained = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=3, seed=seed)
+    assert trained.seed == seed
+    again = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=3, seed=trained.seed)
+    assert again.log == trained.log
+    # As mapgen takes the same seed from MAPGEN_SEED.
+    run("mapgen", ["-q", "-e", "3", "-i", example("animals"), "-o", "m"], tmp_path,
+        {"MAPGEN_SEED": str(seed)})
+    assert (tmp_path / "m.log").read_text() == trained.log
+
+
+# (size given, the final size it gives, as mapgen -m gives it for the 16 animals)
+SIZES = [(None, 6), (0, 6), (-5, 6), (1, 2), (2, 2), (4, 4)]
+
+
+@pytest.mark.parametrize("size,final", SIZES)
+def test_a_size_below_one_is_the_computed_size_and_one_gives_two(size, final):
+    trained = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=20, seed=1, size=size)
+    assert trained.size == final
+    assert trained.log.startswith("Mapsize: %dx%d\n" % (final, final))

@@ -56,12 +56,15 @@ def test_every_docstring_opens_with_the_stubs_signature(name):
 
 
 @pytest.mark.parametrize("name", sorted(FUNCTIONS))
-def test_the_stubs_keyword_defaults_are_taken(name):
+def test_the_stubs_keyword_defaults_are_taken(name, tmp_path):
     node = FUNCTIONS[name]
     keywords = {a.arg: ast.literal_eval(d) for a, d in zip(node.args.kwonlyargs,
                                                             node.args.kw_defaults)}
     positional = POSITIONAL.get(name)
-    if positional is None:
+    if name == "load_map":
+        TRAINED.save(tmp_path / "m")
+        positional = [tmp_path / "m"]
+    elif positional is None:
         first = [a.arg for a in node.args.args]
         positional = [VALUES] + ([["a", "b", "c"]] if len(first) > 1 else [])
     if name == "train_map":

@@ -1,5 +1,5 @@
-"""Values as float32 C-contiguous arrays are used where they lie; other arrays are converted
-once. numpy reports its allocations to tracemalloc, so a copy of the input shows in the peak."""
+"""Values as float32 C-contiguous arrays are used where they lie; other arrays (unaligned ones
+and those of the other byte order among them) are converted once. numpy reports its allocations to tracemalloc, so a copy of the input shows in the peak."""
 
 import tracemalloc
 
@@ -22,6 +22,15 @@ def peak_while(call):
         tracemalloc.stop()
 
 
+def unaligned(rows):
+    """The rows in a buffer at an odd address, where no float may be read directly."""
+    buffer = bytearray(rows.nbytes + 1)
+    values = np.frombuffer(memoryview(buffer)[1:], dtype=np.float32).reshape(rows.shape)
+    values[...] = rows
+    assert not values.flags["ALIGNED"]
+    return values
+
+
 # (what, the values given, whether a copy is made)
 INPUTS = [
     ("float32 C-contiguous", ROWS, False),
@@ -29,6 +38,8 @@ INPUTS = [
     ("float64", ROWS.astype(np.float64), True),
     ("float32 Fortran order", np.asfortranarray(ROWS), True),
     ("float32, every other column", np.repeat(ROWS, 2, axis=1)[:, ::2], True),
+    ("float32 at an odd address", unaligned(ROWS), True),
+    ("float32 of the other byte order", ROWS.astype(ROWS.dtype.newbyteorder()), True),
 ]
 
 

@@ -59,7 +59,9 @@ def test_save_and_picture_are_mapgens_files_and_mapviews_pictures(tmp_path, what
         run("mapview", [tmp_path / "program"], tmp_path, {k: str(v) for k, v in pictures.items()})
         assert trained.picture("png", adapter) == pictures["BGI_PNG"].read_bytes(), adapter
         assert trained.picture("svg", adapter.upper()) == pictures["BGI_SVG"].read_bytes(), adapter
-    assert trained._repr_svg_() == trained.picture().decode()
+    # The element alone, without the XML declaration, which may not stand inside HTML.
+    svg = trained.picture().decode()
+    assert svg.startswith("<?xml") and trained._repr_svg_() == svg[svg.index("\n") + 1:]
 
 
 def data_lines(path):

@@ -351,7 +351,8 @@ TEST_F(report_page, search_marks_the_cell_and_the_leaf) {
 }
 
 // Each picture's button saves it as an SVG file of its own: well-formed, with its title and
-// description, rendered by rsvg-convert; the tree's labels in it are text.
+// description, rendered by rsvg-convert; the labels of the tree and of the values' rows in them
+// are text.
 TEST_F(report_page, each_picture_saves_as_its_own_svg) {
   report r = make_report(examples + "/animals.vec");
   open(r);
@@ -374,10 +375,11 @@ TEST_F(report_page, each_picture_saves_as_its_own_svg) {
     EXPECT_NE(svg.find("<desc>"), std::string::npos) << name;
     EXPECT_GT(render_svg(path).width, 0) << name;
   }
-  std::string tree = read_file(downloads + "/tree.svg");
+  std::string tree = read_file(downloads + "/tree.svg"), heat = read_file(downloads + "/heat.svg");
   for (const auto& [cell, labels] : labels_by_cell(r.base)) {
     for (const std::string& label : labels) {
       EXPECT_NE(tree.find(">" + label + "</text>"), std::string::npos) << label;
+      EXPECT_NE(heat.find(">" + label + "</text>"), std::string::npos) << label;
     }
   }
   EXPECT_EQ(page_problems(page, url), "");

@@ -229,7 +229,9 @@ const std::string control_name = "in\033[31m\n.vec";
 const std::string control_name_shown = "in\\033[31m\\012.vec";
 // A table saved from a spreadsheet, which no reader may take for a vector file.
 const std::string table = "2.5,1.3\n0.5,2\n";
-const std::string table_refused = "file \"in.vec\", line 1\nVectorsize expected";
+const std::string table_refused =
+    "file \"in.vec\", line 1\nVectorsize expected\nThe file looks like a table: csv2vec turns a "
+    "table into a vector file";
 // A label of 4 MiB, 33554432 pixels wide in the 8-pixel font.
 const std::string long_label = "2\n" + std::string(4 << 20, 'L') + "\n1\n2\nb\n3\n4\n";
 const std::string svg_empty =
@@ -313,10 +315,11 @@ TEST(HostileInput, Mapgen) {
           .rendering("out.ps"),
       row("an output folder that is not there", m, {file("in.vec", good)},
           {"-q", "-i", "in.vec", "-o", "none/out"}, 1,
-          e + "Bestand \"none/out.run\" kan niet geopend worden", {"in.vec"}),
+          e + "Bestand \"none/out.run\" kan niet geopend worden: No such file or directory",
+          {"in.vec"}),
       row("a folder in the way of the positions file: none of the five files is written", m,
           {file("in.vec", good), folder("out.top")}, mapgen_args, 1,
-          e + "Bestand \"out.top\" kan niet geopend worden" + run_log,
+          e + "Bestand \"out.top\" kan niet geopend worden: Is a directory" + run_log,
           {"in.vec", "out.run", "out.top"}),
       row("the log on a full device", m, {file("in.vec", good), link_to("out.log", "/dev/full")},
           mapgen_args, 1, e + "Write error on \"out.log\"" + full + run_log,
@@ -339,19 +342,19 @@ TEST(HostileInput, Mapgen) {
           .rendering("out.ps"),
       row("a write-protected map file, left as it is", m,
           {file("in.vec", good), protected_file("out.map", "earlier map\n")}, mapgen_args, 1,
-          e + "Bestand \"out.map\" kan niet geopend worden" + run_log,
+          e + "Bestand \"out.map\" kan niet geopend worden: Permission denied" + run_log,
           {"in.vec", "out.run", "out.map"})
           .as_ordinary_user()
           .keeping({"out.map"}),
       row("a write-protected positions file, left as it is with none of the others written", m,
           {file("in.vec", good), protected_file("out.top", "earlier places\n")}, mapgen_args, 1,
-          e + "Bestand \"out.top\" kan niet geopend worden" + run_log,
+          e + "Bestand \"out.top\" kan niet geopend worden: Permission denied" + run_log,
           {"in.vec", "out.run", "out.top"})
           .as_ordinary_user()
           .keeping({"out.top"}),
       row("a write-protected log, left as it is", m,
           {file("in.vec", good), protected_file("out.log", "earlier log\n")}, mapgen_args, 1,
-          e + "Bestand \"out.log\" kan niet geopend worden" + run_log,
+          e + "Bestand \"out.log\" kan niet geopend worden: Permission denied" + run_log,
           {"in.vec", "out.log", "out.run"})
           .as_ordinary_user()
           .keeping({"out.log"}),

@@ -44,7 +44,15 @@ check_program() {
   [ -n "$usage" ] || fail "$program without arguments: no usage text"
   run "$binary" --help
   [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$program --help: status $status, $err"
-  [ "$out" = "$usage" ] || fail "$program --help: $out"
+  # The help is the program's own, in English: its syntax, every option of the usage text
+  # with its default, the exit statuses.
+  # (the name as the reports give it: at most 8 characters, mapview and vecview in capitals)
+  grep -Eqi "^(Usage|Syntax): ${program:0:8} " <<<"$out" || fail "$program --help: no syntax: $out"
+  grep -q "^Exit status:" <<<"$out" || fail "$program --help: no exit statuses"
+  local option
+  for option in $(grep -o -- '-[a-z]\b' <<<"$usage" | sort -u); do
+    grep -Eq -- "^ +$option( |:|$)" <<<"$out" || fail "$program --help says nothing of $option"
+  done
   run "$binary" --version
   [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$program --version: status $status, $err"
   [ "$out" = "$program (vector tools) $version" ] || fail "$program --version: $out"

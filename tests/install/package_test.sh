@@ -7,9 +7,18 @@ source_dir=$1
 build=$2
 version=$3
 source "$(dirname "$0")/check_tree.sh"
+# The README's order: an install into a prefix, then the package made in the same build folder
+# (which rewrites the build folder's install_manifest.txt with the package's paths), then the
+# uninstall of the prefix, which removes the install's files and nothing else.
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+mkdir -p "$scratch/prefix/bin" && echo "another program" >"$scratch/prefix/bin/other"
 # Made with a umask that lets the group write, as some users have, which the package's
 # permissions must not show.
 (umask 002 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)
+run "$source_dir/scripts/uninstall" "$scratch/prefix"
+[ "$status" -eq 0 ] || fail "uninstall after the package: status $status, $err"
+left=$(cd "$scratch/prefix" && find . -type f)
+[ "$left" = "./bin/other" ] || fail "uninstall left or removed files: $left"
 architecture=$(dpkg --print-architecture)
 package=$(echo "$scratch/package/vector-tools_${version}"-*"_$architecture.deb")
 [ -f "$package" ] || fail "cpack made no vector-tools_${version}-REVISION_$architecture.deb"
@@ -46,6 +55,7 @@ done
 for path in README.md copyright changelog.Debian.gz; do
   grep -qx "$doc/$path" <<<"$contents" || fail "the package lacks $doc/$path"
 done
+! grep -qx "$doc/installed-files" <<<"$contents" || fail "the package holds an install's list"
 ! grep -v '^\./usr/' <<<"$contents" | grep -qvx '\./' || fail "the package holds files outside /usr"
 
 dpkg-deb -x "$package" "$scratch/root"
