@@ -44,7 +44,8 @@ predict.vt_som <- function(object, newdata, ...) {
 }
 
 # Quantization error (the mean distance to the winning cells) and topographic error (the
-# share of vectors whose two nearest cells are not side by side).
-vt_errors <- function(object, x) {
-  .Call(C_vt_map_errors, object, as_vectors(x))
+# share of vectors whose two nearest cells are no neighbours: side by side, or with diagonal
+# any of the eight around).
+vt_errors <- function(object, x, diagonal = FALSE) {
+  .Call(C_vt_map_errors, object, as_vectors(x), isTRUE(diagonal))
 }

@@ -88,14 +88,15 @@ SEXP place(SEXP object, SEXP x) {
   END_RCPP
 }
 
-SEXP map_errors(SEXP object, SEXP x) {
+SEXP map_errors(SEXP object, SEXP x, SEXP diagonal) {
   BEGIN_RCPP
   trained_map map = map_of(List(object));
   held_values held = values_of(NumericMatrix(x), R_NilValue);
+  bool with_diagonal = as<bool>(diagonal);
   double quantization =
       run_in_core([&] { return quantization_error(place_on_map(map, held.vectors)); });
-  double topographic =
-      run_in_core([&] { return topographic_error(nearest_cells(map, held.vectors)); });
+  double topographic = run_in_core(
+      [&] { return topographic_error(nearest_cells(map, held.vectors), with_diagonal); });
   return NumericVector::create(Named("quantization") = quantization,
                                Named("topographic") = topographic);
   END_RCPP
@@ -196,7 +197,7 @@ const R_CallMethodDef entry_points[] = {
     {"vt_read_file", reinterpret_cast<DL_FUNC>(read_file), 1},
     {"vt_train", reinterpret_cast<DL_FUNC>(train), 6},
     {"vt_place", reinterpret_cast<DL_FUNC>(place), 2},
-    {"vt_map_errors", reinterpret_cast<DL_FUNC>(map_errors), 2},
+    {"vt_map_errors", reinterpret_cast<DL_FUNC>(map_errors), 3},
     {"vt_save_map", reinterpret_cast<DL_FUNC>(save_map), 3},
     {"vt_load_map", reinterpret_cast<DL_FUNC>(load_map), 1},
     {"vt_save_files", reinterpret_cast<DL_FUNC>(save_files), 3},
