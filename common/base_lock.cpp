@@ -78,8 +78,9 @@ bool finish_set_renames(const std::string& base) {
 
 void lock_set_for_writing(const std::string& base, base_lock* lock) {
   lock_result locked = take_base_lock(base, lock);
+  // EBUSY: a library caller's exception says so as a failed system call's would.
   if (locked == lock_result::lock_in_use) {
-    error_exit("Base name \"%s\" is in use by another run", base.c_str());
+    system_error_exit(EBUSY, "Base name \"%s\" is in use by another run", base.c_str());
   }
   if (locked == lock_result::lock_refused) {
     error_exit("The lock of base name \"%s\" is no regular file", base.c_str());
@@ -91,7 +92,7 @@ void read_whole_set(const std::string& base) {
   if (!rename_record_there(rename_record_of(base))) return;
   base_lock lock;
   if (take_base_lock(base, &lock) == lock_result::lock_in_use) {
-    error_exit("Base name \"%s\" is in use by another run", base.c_str());
+    system_error_exit(EBUSY, "Base name \"%s\" is in use by another run", base.c_str());
   }
   if (!finish_set_renames(base)) {
     error_exit("The files of \"%s\" were cut off while they were replaced: %s; write them again",

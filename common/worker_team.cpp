@@ -66,6 +66,9 @@ struct worker_team_state {
 // The processors this process may run on: a program limited to fewer (taskset, a container's
 // CPU set) would otherwise start workers that only wait for each other.
 int available_threads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // a WebAssembly module built without threads
+#else
 #if defined(__linux__)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -75,6 +78,7 @@ int available_threads() {
 #endif
   unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(count);
+#endif
 }
 
 // A worker spins this long for its next job, then sleeps until it is woken: the jobs of one

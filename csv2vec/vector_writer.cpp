@@ -91,15 +91,17 @@ std::string value_line(const csv_table& table, const column_plan& plan, size_t k
 
 }  // namespace
 
-void write_vector_file(const output_file& out, const table_source& source, const csv_table& table,
-                       const column_plan& plan, const conversion& vectors) {
+// The file in pieces, a row's lines at a time, handed to put.
+template <typename sink>
+static void put_vector_file(const table_source& source, const csv_table& table,
+                            const column_plan& plan, const conversion& vectors, sink&& put) {
   std::string head = origin_line(source, table, plan, vectors) + labels_line(table, plan) +
                      method_line(source.method);
   for (size_t k = 0; k < plan.values.size(); ++k) {
     head += value_line(table, plan, k, vectors.scales[k]);
   }
   head += std::to_string(plan.values.size()) + "\n";
-  write_text(out, head.c_str());
+  put(head);
   size_t width = plan.values.size();
   std::string block;
   for (size_t i = 0; i < vectors.rows.size(); ++i) {
@@ -108,6 +110,19 @@ void write_vector_file(const output_file& out, const table_source& source, const
       block += shortest_text(vectors.values[i * width + k]);
       block += '\n';
     }
-    write_text(out, block.c_str());
+    put(block);
   }
+}
+
+void write_vector_file(const output_file& out, const table_source& source, const csv_table& table,
+                       const column_plan& plan, const conversion& vectors) {
+  put_vector_file(source, table, plan, vectors,
+                  [&](const std::string& piece) { write_text(out, piece.c_str()); });
+}
+
+std::string vector_file_text(const table_source& source, const csv_table& table,
+                             const column_plan& plan, const conversion& vectors) {
+  std::string text;
+  put_vector_file(source, table, plan, vectors, [&](const std::string& piece) { text += piece; });
+  return text;
 }

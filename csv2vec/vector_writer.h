@@ -4,6 +4,7 @@
 //   shortest_text      the shortest decimal text that reads back as the same number, written
 //                      the same in every locale
 //   write_vector_file  the whole file to out, every write checked
+//   vector_file_text   the whole file as text
 #pragma once
 
 #include <cstdio>
@@ -25,3 +26,5 @@ std::string shortest_text(float value);
 std::string shortest_text(double value);
 void write_vector_file(const output_file& out, const table_source& source, const csv_table& table,
                        const column_plan& plan, const conversion& vectors);
+std::string vector_file_text(const table_source& source, const csv_table& table,
+                             const column_plan& plan, const conversion& vectors);

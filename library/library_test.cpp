@@ -166,6 +166,40 @@ TEST(Library, ProgressOncePerEpochWithTheLogsValues) {
   EXPECT_EQ(first_lines(map.log, 1), "Mapsize: 5x5");
 }
 
+// The map handed to the hook at the start of each epoch is the map as it stands: at the first,
+// the start values that a run without epochs gives; then as large as the epoch's log line says.
+TEST(Library, EpochMapIsTheMapAsItStands) {
+  struct snapshots {
+    std::vector<std::vector<float>> maps;
+    std::vector<int> sizes, progress_sizes;
+    int length;
+  } seen;
+  vector_values vectors = read_vector_values(example("iris").c_str());
+  seen.length = vectors.length;
+  training_settings settings;
+  settings.epochs = 9;
+  settings.final_size = 6;
+  settings.seed = 5;
+  settings.progress = [](void* context, int, int size, float) {
+    static_cast<snapshots*>(context)->progress_sizes.push_back(size);
+  };
+  settings.epoch_map = [](void* context, const float* codebook, int size) {
+    snapshots& s = *static_cast<snapshots*>(context);
+    s.maps.emplace_back(codebook, codebook + static_cast<size_t>(size) * size * s.length);
+    s.sizes.push_back(size);
+  };
+  settings.progress_context = &seen;
+  trained_map trained = train_map(vectors, settings);
+  ASSERT_EQ(seen.maps.size(), 9u);
+  EXPECT_EQ(seen.sizes, seen.progress_sizes);
+  EXPECT_LT(seen.sizes.front(), seen.sizes.back());
+  settings.epochs = 0;
+  settings.progress = nullptr;
+  settings.epoch_map = nullptr;
+  EXPECT_EQ(seen.maps.front(), train_map(vectors, settings).codebook);
+  EXPECT_NE(seen.maps.back(), trained.codebook);
+}
+
 std::vector<std::string> all_files(const mapgen_files& f) {
   return {f.log, f.map, f.dif, f.ps, f.spn, f.top};
 }
@@ -519,6 +553,71 @@ TEST(Library, ValuesNoFileCouldHoldAreRefused) {
       ADD_FAILURE() << "accepted";
     } catch (const error_report& report) {
       EXPECT_EQ(report.message, c.message);
+      EXPECT_EQ(report.status, 1);
+    }
+  }
+}
+
+// csv2vec's conversions: the vector file that the program writes and the warnings it writes on
+// the standard error stream, or its report; the table's name as the program names its input.
+TEST(Library, TablesAsCsv2vecConvertsThem) {
+  const std::string dir = make_temp_dir();
+  struct table_case {
+    const char* text;  // "" for the fruit example
+    std::vector<std::string> args;
+    csv_options options;
+  };
+  const std::string fruit = examples + "/fruit.csv";
+  auto options = [](auto&& set) {
+    csv_options o;
+    set(o);
+    return o;
+  };
+  const table_case cases[] = {
+      {"", {}, {}},
+      {"", {"-s", "z", "-l", "colour"}, options([](csv_options& o) {
+         o.scaling = csv_scaling::z;
+         o.label = "colour";
+       })},
+      {"", {"-c", "water (g),3,5-6", "-s", "range", "-N"}, options([](csv_options& o) {
+         o.columns = "water (g),3,5-6";
+         o.scaling = csv_scaling::range;
+         o.header = csv_header::absent;
+       })},
+      {",x,y,z\nr1,1,,3\nr2,2.5,7,n/a\nr3,1e-3,8,9\nr4,4,8,9\n",
+       {"-m", "drop", "-s", "range"},
+       options([](csv_options& o) {
+         o.drop = true;
+         o.scaling = csv_scaling::range;
+       })},
+      {"2020|2021\n1|2\n3|4\n", {"-d", "|", "-H"}, options([](csv_options& o) {
+         o.delimiter = '|';
+         o.header = csv_header::present;
+       })},
+      {"a,b\nx,1\ny,n/a\n", {}, {}},
+      {"", {"-c", "nothing"}, options([](csv_options& o) { o.columns = "nothing"; })},
+  };
+  for (const table_case& c : cases) {
+    std::string name = *c.text ? "t.csv" : "fruit.csv";
+    std::string text = *c.text ? c.text : read_file(fruit);
+    write_file(dir + "/" + name, text);
+    std::vector<std::string> args = {"-i", name};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    program_call call;
+    call.args = args;
+    call.directory = dir;
+    program_result program = run_program(CSV2VEC_PATH, call);
+    SCOPED_TRACE(name + " " + testing::PrintToString(c.args));
+    try {
+      csv_conversion converted = convert_csv(text, c.options, name.c_str());
+      EXPECT_EQ(program.status, 0) << program.err;
+      EXPECT_EQ(converted.vector_file, program.out);
+      std::string warnings;
+      for (const std::string& w : converted.warnings) warnings += "Warning csv2vec: " + w + "\n";
+      EXPECT_EQ(warnings, program.err);
+    } catch (const error_report& report) {
+      EXPECT_EQ(program.status, 1);
+      EXPECT_EQ(program.err, "\nError csv2vec: " + report.message + "\n\n");
       EXPECT_EQ(report.status, 1);
     }
   }

@@ -9,6 +9,8 @@
 #include "common/text.h"
 #include "common/value_scale.h"
 #include "common/vector_values.h"
+#include "csv2vec/table_conversion.h"
+#include "csv2vec/vector_writer.h"
 #include "library/map_set_reading.h"
 #include "mapgen/map_placing.h"
 #include "mapgen/map_training.h"
@@ -191,6 +193,7 @@ trained_map train_map(const vector_values& vectors, const training_settings& set
     run.seed = static_cast<uint32_t>(seed);
     run.input_name = settings.input_name;
     run.progress = settings.progress;
+    run.epoch_map = settings.epoch_map;
     run.progress_context = settings.progress_context;
     ::vector_values values = values_of(vectors);
     check_vector_values(values);
@@ -300,6 +303,16 @@ trained_map trained_map_of_files(const mapgen_files& files, const map_set_names&
   });
 }
 
+void match_vectors(trained_map& map, const vector_values& vectors, const char* vector_name,
+                   const char* top_name) {
+  guarded([&] {
+    ::trained_map trained = trained_of(map);
+    ::match_vectors(trained, values_of(vectors), vector_name, top_name);
+    map.rows = std::move(trained.rows);
+    return 0;
+  });
+}
+
 mapgen_files retitled_files(const mapgen_files& files, const char* title) {
   mapgen_files result = files;
   result.ps = ::retitled_ps(files.ps, title);
@@ -340,6 +353,27 @@ std::string vecps_page(const vector_values& vectors, const value_scale& bounds, 
       [&] { return ::vecps_page(values_of(vectors), scale_of(bounds), discs, title, report); });
 }
 
+csv_conversion convert_csv(const std::string& table, const csv_options& options, const char* name) {
+  return guarded([&] {
+    program_name_scope program("csv2vec", "");
+    converter_options run;
+    run.delimiter = options.delimiter;
+    run.header = options.header == csv_header::present  ? header_rule::present
+                 : options.header == csv_header::absent ? header_rule::absent
+                                                        : header_rule::detect;
+    run.values = options.columns.empty() ? nullptr : options.columns.c_str();
+    run.label = options.label.empty() ? nullptr : options.label.c_str();
+    run.method = options.scaling == csv_scaling::range ? scaling_method::range
+                 : options.scaling == csv_scaling::z   ? scaling_method::z
+                                                       : scaling_method::none;
+    run.drop = options.drop;
+    csv_converted made = convert_csv_table(table, run, name);
+    table_source source{name, made.delimiter, run.method};
+    return csv_conversion{vector_file_text(source, made.table, made.plan, made.vectors),
+                          conversion_warnings(made)};
+  });
+}
+
 std::string map_report_page(const trained_map& map, const vector_values& vectors,
                             const report_request& request) {
   return guarded([&] {
@@ -350,6 +384,10 @@ std::string map_report_page(const trained_map& map, const vector_values& vectors
 
 std::string report_frame(const std::string& page) {
   return ::report_frame(page);
+}
+
+std::vector<std::string> value_names_of(const char* vector_file) {
+  return guarded([&] { return ::value_names_of(vector_file); });
 }
 
 }  // namespace vector_tools

@@ -45,6 +45,10 @@
 //   clustering_result   clusterview's clustering: the rows in its leaf order (top to bottom),
 //                       the merges in its display order as linkage rows
 //   vecview_output      vecview -t's text and its scaling report
+//   csv_options         csv2vec's -d (0: found from the first lines), -H or -N, -c (empty: every
+//                       column of numbers), -l (empty: the first column of text), -s, -m drop
+//   csv_conversion      a table as csv2vec turns it: the vector file's text, and the warnings
+//                       that it writes after "Warning csv2vec: "
 //   report_request      mapreport's -t, and the names of the values (csv2vec's column names;
 //                       "value 1" ... where one is missing)
 //
@@ -74,6 +78,10 @@
 //                       (a set of two runs) or that is damaged is refused with a report naming
 //                       it. The files hold neither the seed (0) nor the rows of the table
 //                       trained on: the positions file's lines are taken as rows 0, 1, ...
+//   match_vectors       the rows of a map read back (trained_map_of_files) taken from the vectors
+//                       it was trained on, as mapreport matches them: each positions line's
+//                       vector; the report "Vector file \"%s\" does not match \"%s\"" with
+//                       the two names given and what differs
 //   retitled_files      the files with the PostScript map's title line made for another title,
 //                       as format_files writes it
 //   cluster_values      clusterview's merge clustering of the values
@@ -83,11 +91,15 @@
 //   vecview_text        vecview -t's text of the values
 //   vecps_page          vecps's PostScript page of the values, discs for -c, title the file
 //                       name under the chart; the scaling report into report when given
+//   convert_csv         csv2vec's conversion of a table's text; name is the table's name in
+//                       the reports and in the vector file's first line
 //   map_report_page     mapreport's page of a trained map and the vectors it was trained on
 //                       (map.rows gives each .top line's row): one HTML file that needs nothing
 //                       else; vectors of another count, length or labels are refused
 //   report_frame        the page as an iframe element that holds it whole, for a page that
 //                       shows it among others (a notebook)
+//   value_names_of      the names of the values that csv2vec wrote into a vector file's comment
+//                       lines, as mapreport reads them for its page
 #pragma once
 
 #include <cstdint>
@@ -162,6 +174,8 @@ struct training_settings {
   const char* input_name = "";  // the file that the report of overflowing distances names
   // Called at the start of every epoch, with the values that the epoch's log line shows.
   void (*progress)(void* context, int epoch, int map_size, float rate) = nullptr;
+  // Called then too, when set, with a copy of the map as it stands, in trained_map's layout.
+  void (*epoch_map)(void* context, const float* codebook, int map_size) = nullptr;
   void* progress_context = nullptr;
 };
 
@@ -233,6 +247,23 @@ struct vecview_output {
   std::string scaling;
 };
 
+enum class csv_header { detect, present, absent };
+enum class csv_scaling { none, range, z };
+
+struct csv_options {
+  char delimiter = 0;
+  csv_header header = csv_header::detect;
+  std::string columns;
+  std::string label;
+  csv_scaling scaling = csv_scaling::none;
+  bool drop = false;
+};
+
+struct csv_conversion {
+  std::string vector_file;
+  std::vector<std::string> warnings;
+};
+
 struct report_request {
   std::string title;
   std::vector<std::string> value_names;
@@ -254,6 +285,8 @@ std::string map_set_picture(const mapgen_files& files, const map_set_names& name
 map_set_names map_set_names_of(const char* base);
 mapgen_files read_map_set(const map_set_names& names);
 trained_map trained_map_of_files(const mapgen_files& files, const map_set_names& names);
+void match_vectors(trained_map& map, const vector_values& vectors, const char* vector_name,
+                   const char* top_name);
 mapgen_files retitled_files(const mapgen_files& files, const char* title);
 
 clustering_result cluster_values(const vector_values& vectors);
@@ -265,8 +298,10 @@ vecview_output vecview_text(const vector_values& vectors, const value_scale& bou
 std::string vecps_page(const vector_values& vectors, const value_scale& bounds, bool discs,
                        const char* title, std::string* report = nullptr);
 
+csv_conversion convert_csv(const std::string& table, const csv_options& options, const char* name);
 std::string map_report_page(const trained_map& map, const vector_values& vectors,
                             const report_request& request);
 std::string report_frame(const std::string& page);
+std::vector<std::string> value_names_of(const char* vector_file);
 
 }  // namespace vector_tools

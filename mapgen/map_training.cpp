@@ -1,6 +1,7 @@
 #include "mapgen/map_training.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "common/allocation.h"
 #include "common/append_format.h"
@@ -45,6 +46,18 @@ void start_training(training_run& run, vector_table& table, const training_setti
   if (settings.epochs > 0) make_training_room(run.training, run.map, run.team);
 }
 
+static void show_map(const som_map& map, const training_settings& settings) {
+  size_t cells = static_cast<size_t>(map.size) * map.size;
+  std::vector<float> codebook(cells * map.length);
+  for (int x = 1; x <= map.size; ++x) {
+    for (int y = 1; y <= map.size; ++y) {
+      size_t cell = static_cast<size_t>(x - 1) * map.size + (y - 1);
+      copy_cell(map, x, y, codebook.data() + cell * map.length);
+    }
+  }
+  settings.epoch_map(settings.progress_context, codebook.data(), map.size);
+}
+
 void run_epochs(training_run& run, const line_sink& lines) {
   const training_settings& settings = run.settings;
   const vector_table& table = *run.table;
@@ -69,6 +82,7 @@ void run_epochs(training_run& run, const line_sink& lines) {
     append_format(shown, " epoch: %i  map: %ix%i  alfa: %f\r", epoch, size, size, rate);
     send_line(lines, line_place::screen, shown.c_str());
     if (settings.progress) settings.progress(settings.progress_context, epoch, size, rate);
+    if (settings.epoch_map) show_map(run.map, settings);
     shuffle_vectors(*run.table, run.random);
     train_epoch(run.map, *run.table, rate, run.team, run.training, report_no_winner);
   }

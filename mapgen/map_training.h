@@ -37,6 +37,9 @@ struct training_settings {
   const char* input_name = "";  // the file that the report of overflowing distances names
   // Called at the start of every epoch, with the values that the epoch's log line shows.
   void (*progress)(void* context, int epoch, int map_size, float rate) = nullptr;
+  // Called then too, when set, with a copy of the map as it stands: cell (x, y) at
+  // ((x - 1) * map_size + (y - 1)) * length.
+  void (*epoch_map)(void* context, const float* codebook, int map_size) = nullptr;
   void* progress_context = nullptr;
 };
 

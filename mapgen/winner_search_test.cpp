@@ -37,6 +37,9 @@ void with_every_kernel(test check) {
   for (const char* name : {"portable", "simd128", "avx2", "avx512"}) {
     if (!use_distance_kernel(name)) {
       EXPECT_STRNE(name, "portable");
+#if defined(__wasm_simd128__)
+      EXPECT_STRNE(name, "simd128");  // built for this module, so it must run
+#endif
       static bool told = false;
       if (!told) std::printf("distance loop %s: not tested, not built or not run here\n", name);
       told = true;

@@ -139,7 +139,9 @@ and the vectors' values.
 
 table  the vectors trained on: a VectorTable (read_vectors), or anything with
        values and labels (and label_lines, shown with each vector) in the
-       order given to train_map; another table raises ValueError.
+       order given to train_map; another table raises ValueError. For a map
+       that load_map read, the table of the vector file that mapgen was given
+       (its vectors are found on the map, as mapreport finds them).
 title  the page's title.
 
     with open("page.html", "w", encoding="utf-8") as f:
@@ -366,8 +368,13 @@ py::str report(const trained_map_object& self, const py::args& args, const py::k
   report_request request;
   request.title = bytes_of_text(title, "title");
   python_call call;
-  return text_of_bytes(run_released(
-      call, report_kind::value, [&] { return map_report_page(self.map, held.vectors, request); }));
+  return text_of_bytes(run_released(call, report_kind::value, [&] {
+    if (!self.files) return map_report_page(self.map, held.vectors, request);
+    // The files do not say which row of the table each of their vectors is.
+    trained_map map = self.map;
+    match_vectors(map, held.vectors, "table", self.names.top.c_str());
+    return map_report_page(map, held.vectors, request);
+  }));
 }
 
 // The page in a frame of its own, so that its ids and style do not meet the notebook's; none
@@ -412,6 +419,20 @@ void restore_exact_floats(trained_map& map, const std::vector<float>& floats) {
 }
 
 constexpr int state_version = 1;
+
+// The files of a pickled state as the reports of a damaged one name them: no file was given.
+map_set_names pickled_names() {
+  map_set_names names;
+  for (auto [name, extension] : {std::pair{&names.log, "log"},
+                                 {&names.map, "map"},
+                                 {&names.dif, "dif"},
+                                 {&names.ps, "ps"},
+                                 {&names.spn, "spn"},
+                                 {&names.top, "top"}}) {
+    *name = std::string("the pickled map's .") + extension;
+  }
+  return names;
+}
 
 // The vectors trained on, for the report of a map unpickled: none, or values, labels, lines.
 py::object state_of_vectors(const vector_values& vectors) {
@@ -460,7 +481,7 @@ trained_map_object object_of_state(const py::tuple& state) {
   trained_map_object result;
   python_call call;
   result.map = run_released(call, report_kind::value,
-                            [&] { return trained_map_of_files(*files, map_set_names{}); });
+                            [&] { return trained_map_of_files(*files, pickled_names()); });
   restore_exact_floats(result.map, state[3].cast<std::vector<float>>());
   result.map.rows = state[4].cast<std::vector<int>>();
   if (result.map.rows.size() != result.map.labels.size())

@@ -2,6 +2,7 @@
 call that fails writes nothing."""
 
 import errno
+import fcntl
 import math
 
 import numpy as np
@@ -165,3 +166,13 @@ def test_a_size_below_one_is_the_computed_size_and_one_gives_two(size, final):
     trained = vector_tools.train_map(ANIMALS.values, ANIMALS.labels, epochs=20, seed=1, size=size)
     assert trained.size == final
     assert trained.log.startswith("Mapsize: %dx%d\n" % (final, final))
+
+
+def test_a_save_beside_another_writer_of_the_base_is_an_os_error(tmp_path):
+    # The lock that mapgen and save take on a base name, held as another run holds it.
+    with open(tmp_path / ".m.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        with pytest.raises(OSError, match='Base name ".*m" is in use by another run') as caught:
+            TRAINED.save(tmp_path / "m")
+    assert caught.value.errno == errno.EBUSY
+    assert sorted(p.name for p in tmp_path.iterdir()) == [".m.lock"]

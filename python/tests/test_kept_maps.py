@@ -156,3 +156,28 @@ def test_a_missing_file_is_the_systems_error(tmp_path):
     with pytest.raises(FileNotFoundError) as caught:
         vector_tools.load_map(tmp_path / "m")
     assert caught.value.errno == 2 and caught.value.filename.endswith("m.SPN")
+
+
+def test_the_report_of_a_loaded_map_finds_the_tables_rows(tmp_path):
+    run("mapgen", ["-q", "-e", "20", "-i", example("animals"), "-o", "out"], tmp_path,
+        {"MAPGEN_SEED": "4"})
+    loaded = vector_tools.load_map(tmp_path / "out")
+    page = loaded.report(ANIMALS, title="read back")
+    assert page.startswith("<!DOCTYPE html>") and "read back" in page
+    # The same page as mapreport's of the same files.
+    run("mapreport", ["-i", example("animals"), "-m", "out", "-o", "page.html", "-t", "read back"],
+        tmp_path)
+    assert page == (tmp_path / "page.html").read_text(encoding="utf-8")
+    with pytest.raises(ValueError, match="does not match"):
+        loaded.report(IRIS)
+
+
+def test_a_damaged_pickle_is_refused_with_the_part_named():
+    state = list(IRIS_MAP.__getstate__())
+    files = list(state[2])
+    value = files[1].index(b"\t", files[1].index(b"# X: 1"))  # the first cell's first value
+    files[1] = files[1][: value + 1] + b"x" + files[1][value + 1:]
+    state[2] = tuple(files)
+    kept = IRIS_MAP.__new__(type(IRIS_MAP))
+    with pytest.raises(ValueError, match=r'^Illegal value in "the pickled map\'s \.map" on line'):
+        kept.__setstate__(tuple(state))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 #include <set>
 #include <string>
@@ -58,6 +59,7 @@ TEST(BaseLock, SecondWriterIsRefusedWhateverTheLogIs) {
       ADD_FAILURE() << "saved beside a run on the same base";
     } catch (const vector_tools::error_report& report) {
       EXPECT_EQ(report.message, "Base name \"" + base + "\" is in use by another run");
+      EXPECT_EQ(report.system_error, EBUSY);
     }
 
     int status = finish(first);
