@@ -18,7 +18,7 @@ merge_plan order_pass(vector_table& table, const char* file_name, const output_f
   if (progress) write_text(*progress, "Calculating Sums of Square Differences");
   merge_plan plan;
   {
-    team_owner owner(table.count >= 1000 ? available_threads() : 1);
+    team_owner owner(team_threads(table.count >= 1000));
     plan = plan_merges(values.data(), table.count, table.length, owner.team, progress,
                        merge_pairs_per_vector * n);
   }

@@ -33,9 +33,10 @@ int clusterview_main(int argc, char** argv) {
   share_allocator_pool();
   set_program_name(argv[0], name_case::as_typed);
   usage_text = clusterview_usage;
-  answer_help_request(argc, argv, "clusterview",
-                      {clusterview_help, long_options_help, screen_environment_help,
-                       clusterview_help_tail, error_status_help});
+  answer_help_request(
+      argc, argv, "clusterview",
+      {clusterview_help, long_options_help, screen_environment_help, threads_environment_help,
+       screen_display_help, clusterview_help_tail, error_status_help});
   if (argc != 2) usage_exit();
   const char* file_name = argv[1];
 

@@ -117,6 +117,31 @@ TEST(FastMerges, SameClusteringAsThePlainScans) {
   }
 }
 
+// Levels at which the group of the first entry meets two others at the same distance, each
+// through another of its entries: the earlier entry of its run finds its partner first. In
+// 0, 1, 3, -2 the run 0, 1 meets -2 through 0 and 3 through 1, all at squared distance 4; the
+// others put such runs behind each other, in longer runs and in either order of the tables.
+TEST(FastMerges, TheEarlierEntryOfARunFindsItsPartnerFirst) {
+  worker_team team;
+  const std::vector<std::vector<float>> tables[] = {
+      {{0}, {1}, {3}, {-2}},
+      {{1}, {0}, {3}, {-2}},
+      {{0}, {1}, {-2}, {3}},
+      {{0}, {0.5f}, {1}, {3}, {-2}},
+      {{0, 0}, {1, 0}, {3, 0}, {-2, 0}, {1, 2}, {0, -2}},
+      {{5}, {0}, {1}, {3}, {-2}, {7}, {-4}},
+  };
+  for (const std::vector<std::vector<float>>& rows : tables) {
+    vector_table table = make_table(rows);
+    SCOPED_TRACE(order_labels(table));
+    clustering_result plain = plain_cluster(table);
+    for (size_t limit : pair_limits) {
+      SCOPED_TRACE(limit);
+      expect_same_clustering(fast_of(table, team, limit), plain, table.count);
+    }
+  }
+}
+
 // Vectors that no chain of finite distances joins: the passes stop at the same merge.
 TEST(FastMerges, FarApartVectorsStopTheOrderingPass) {
   worker_team team;

@@ -83,7 +83,7 @@ void lock_set_for_writing(const std::string& base, base_lock* lock) {
     system_error_exit(EBUSY, "Base name \"%s\" is in use by another run", base.c_str());
   }
   if (locked == lock_result::lock_refused) {
-    error_exit("The lock of base name \"%s\" is no regular file", base.c_str());
+    system_error_exit(EEXIST, "The lock of base name \"%s\" is no regular file", base.c_str());
   }
   finish_set_renames(base);
 }
@@ -95,7 +95,9 @@ void read_whole_set(const std::string& base) {
     system_error_exit(EBUSY, "Base name \"%s\" is in use by another run", base.c_str());
   }
   if (!finish_set_renames(base)) {
-    error_exit("The files of \"%s\" were cut off while they were replaced: %s; write them again",
-               base.c_str(), strerror(errno));
+    int reason = errno;
+    system_error_exit(
+        reason, "The files of \"%s\" were cut off while they were replaced: %s; write them again",
+        base.c_str(), strerror(reason));
   }
 }

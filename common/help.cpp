@@ -25,9 +25,17 @@ const char screen_environment_help[] =
     "  BGI_SVG      a file name: the picture is written to that file as an SVG\n"
     "               drawing, beside the PNG picture or instead of it\n"
     "  BGI_ADAPTER  the screen: vga (640 by 480, 16 colours; the default), ega (640\n"
-    "               by 350, 16 colours) or cga (640 by 200, 2 colours)\n"
+    "               by 350, 16 colours) or cga (640 by 200, 2 colours)\n";
+
+const char screen_display_help[] =
     "  Without BGI_PNG and BGI_SVG the picture is shown in a window on the display\n"
     "  (DISPLAY or WAYLAND_DISPLAY) until a key is pressed or the window is closed.\n";
+
+const char threads_environment_help[] =
+    "  VECTOR_TOOLS_THREADS\n"
+    "               a whole number from 1 to 1024: the most threads to work with, 1\n"
+    "               for one (default: the processors the process may use, within\n"
+    "               its quota)\n";
 
 const char error_status_help[] =
     "  1  an error, reported on the standard error stream, or the usage text\n";

@@ -11,6 +11,8 @@
 //   long_options_help        the --help and --version lines of an option list
 //   scale_options_help       -l and -u of vecview and vecps, with their defaults
 //   screen_environment_help  the environment of the three screen programs
+//   screen_display_help      the line after it: the window when neither file is asked for
+//   threads_environment_help VECTOR_TOOLS_THREADS, for the programs that work with a team
 //   error_status_help        the line of exit status 1, the last of every program's list
 #pragma once
 
@@ -19,6 +21,8 @@
 extern const char long_options_help[];
 extern const char scale_options_help[];
 extern const char screen_environment_help[];
+extern const char screen_display_help[];
+extern const char threads_environment_help[];
 extern const char error_status_help[];
 
 void answer_help_request(int argc, char** argv, const char* name,

@@ -229,10 +229,12 @@ int spanning_forest(const float* const* values, int count, int length, edge_meas
   s.active = count;
   const forest_edge tree_start{no_edge_distance, -1, -1};
   int found = 0;
+  // The members that other programs leave room for, once for the whole tree.
+  int members = members_now(team);
   join(s, 0, tree_start, trace, 0, progress);
   for (int position = 1; s.active > 0; ++position) {
     poll_cancel();
-    s.parts = std::max(1, std::min(team.size, s.active / slots_per_part));
+    s.parts = std::max(1, std::min(members, s.active / slots_per_part));
     run_parts(team, s.parts, update_part, &s);
     if (s.gather) check_pair_limit(s, trace->pair_limit);
     int best = -1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -624,3 +625,34 @@ TEST(Library, TablesAsCsv2vecConvertsThem) {
 }
 
 }  // namespace
+
+// A thread's setting takes the place of VECTOR_TOOLS_THREADS for its calls, and the result is
+// the same on any number of threads.
+TEST(Library, ThreadsScopeTakesThePlaceOfTheVariable) {
+  std::vector<float> storage;
+  vector_tools::vector_values vectors;
+  vectors.count = 1200;
+  vectors.length = 3;
+  for (int i = 0; i < vectors.count; ++i) {
+    for (int k = 0; k < vectors.length; ++k)
+      storage.push_back(static_cast<float>((i * 7 + k * 3) % 11));
+    vectors.labels.push_back("v" + std::to_string(i));
+  }
+  vectors.values = storage.data();
+  setenv("VECTOR_TOOLS_THREADS", "none", 1);
+  EXPECT_THROW(vector_tools::cluster_values(vectors), vector_tools::error_report);
+  std::vector<std::vector<vector_tools::linkage_row>> merges;
+  for (int threads : {1, 2, 4}) {
+    vector_tools::threads_scope scope(threads);
+    merges.push_back(vector_tools::cluster_values(vectors).merges);
+  }
+  unsetenv("VECTOR_TOOLS_THREADS");
+  for (size_t i = 1; i < merges.size(); ++i) {
+    ASSERT_EQ(merges[i].size(), merges[0].size());
+    for (size_t m = 0; m < merges[0].size(); ++m) {
+      EXPECT_EQ(merges[i][m].first, merges[0][m].first);
+      EXPECT_EQ(merges[i][m].second, merges[0][m].second);
+      EXPECT_EQ(merges[i][m].distance, merges[0][m].distance);
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include "common/call_control.h"
 #include "common/diagnostics.h"
 #include "common/text.h"
+#include "common/thread_limits.h"
 #include "common/value_scale.h"
 #include "common/vector_values.h"
 #include "csv2vec/table_conversion.h"
@@ -161,6 +162,12 @@ cancel_scope::cancel_scope(const cancel_check& check) {
 
 cancel_scope::~cancel_scope() {
   exchange_cancel_check(::cancel_check{saved.stop, saved.context});
+}
+
+threads_scope::threads_scope(int threads) : saved(exchange_threads_setting(threads)) {}
+
+threads_scope::~threads_scope() {
+  exchange_threads_setting(saved);
 }
 
 vector_values read_vector_values(const char* name) {

@@ -20,6 +20,9 @@
 //   cancel_check        stop(context) is true once the call should stop; asked every few
 //                       thousand distances, so it must be cheap
 //   cancel_scope        the cancel check of the calls made on this thread while it lives
+//   threads_scope       the most threads (1 .. 1024; 1: no team) that the calls made on this
+//                       thread while it lives share their work over, in place of
+//                       VECTOR_TOOLS_THREADS
 //   vector_values       count x length floats row by row, with the labels (the first word of
 //                       each label line) and the whole label lines (may be left empty: the
 //                       labels then stand for them). values points to the caller's floats, which
@@ -135,6 +138,14 @@ struct cancel_scope {
   cancel_scope(const cancel_scope&) = delete;
   cancel_scope& operator=(const cancel_scope&) = delete;
   cancel_check saved;
+};
+
+struct threads_scope {
+  explicit threads_scope(int threads);
+  ~threads_scope();
+  threads_scope(const threads_scope&) = delete;
+  threads_scope& operator=(const threads_scope&) = delete;
+  int saved;
 };
 
 struct vector_values {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,65 @@ TEST(BatchWinners, SameAsOneSearchAfterAnother) {
         free(map.values);
       }
     }
+  }
+}
+
+// A map of size x size cells of length values, every cell far (at 100 in each component) from
+// the vectors of the batches below but for the ones that they set.
+som_map far_map(int size, int length) {
+  random_generator start_random;
+  som_map map = create_map(size, size, length, value_bounds{0, 0}, start_random);
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y) {
+      for (int k = 0; k < length; ++k) cell_value(map, x, y, k) = 100;
+    }
+  }
+  return map;
+}
+
+// A cell moved twice within a batch, each time towards the last vector: at rate 0.3, vector 1
+// moves cell (1, 1) from 0 to 0.3 and vector 0.5 on to 0.36, so that vector 3 finds it at 2.64,
+// nearer than the still cell at 5.7 (2.7 away). Its distance at the start, 3, lies within its
+// two moves and 2.7 (0.3 * 1 + 0.3 * (0.5 + 0.3) + 2.7 = 3.24) but beyond the second move alone
+// and 2.7 (2.94): a bound that forgot the first move would pass the cell over.
+TEST(BatchWinners, ACellMovedTwiceKeepsBothMovesInItsReach) {
+  som_map map = far_map(5, 1);
+  cell_value(map, 1, 1, 0) = 0;
+  cell_value(map, 5, 5, 0) = 5.7f;
+  expect_plain_batch(map, {{1}, {0.5f}, {3}}, 0.3f);
+  free(map.values);
+}
+
+// Vectors that meet a moved cell and a still one at the same distance but for the last bits:
+// vector v1 lies on the way from cell C to the origin and moves C straight towards it; the still
+// cell U holds the moved C's values in another order, so that the origin, the last vector, lies
+// equally far from both, and the two sums round apart in their last bits. Whether C wins turns
+// on the rounding that the bound's gamma term allows for: C's distance at the start may lie that
+// little above the bound's other terms.
+TEST(BatchWinners, TiesInTheLastBitsBetweenAMovedCellAndAStillOne) {
+  unsigned seed = fresh_seed();
+  SCOPED_TRACE(seed);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> component(1, 2), rate(0.05f, 0.5f), share(0.02f, 0.1f);
+  const int length = 20;
+  for (int round = 0; round < 400; ++round) {
+    som_map map = far_map(5, length);
+    std::vector<float> c(length), v1(length), moved(length);
+    for (float& value : c) value = component(random);
+    float a = rate(random), lambda = share(random);
+    for (int k = 0; k < length; ++k) {
+      v1[k] = c[k] * (1 - lambda);
+      moved[k] = static_cast<float>(moved_toward(static_cast<double>(c[k]), v1[k], a, 1, 1.0));
+    }
+    std::rotate(moved.begin(), moved.begin() + 1 + round % (length - 1), moved.end());
+    for (int k = 0; k < length; ++k) {
+      cell_value(map, 1, 1, k) = c[k];
+      cell_value(map, 5, 5, k) = moved[k];
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << ", rate " << a);
+    expect_plain_batch(map, {v1, std::vector<float>(length, 0)}, a);
+    free(map.values);
+    if (HasFatalFailure()) return;
   }
 }
 

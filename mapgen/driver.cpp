@@ -58,11 +58,13 @@ static const char help[] =
     "  -q         quiet: nothing on the standard output (default: the header, a\n"
     "             progress line for every epoch and the report)\n";
 
-static const char help_tail[] =
+static const char help_environment[] =
     "\n"
     "Environment:\n"
     "  MAPGEN_SEED  an integer: the seed of the random generator, so that a run can\n"
-    "               be repeated (default: the time in seconds)\n"
+    "               be repeated (default: the time in seconds)\n";
+
+static const char help_tail[] =
     "\n"
     "Files:\n"
     "  base.log  the run: the sizes, the epochs, the badness, vectors in one cell\n"
@@ -207,7 +209,8 @@ int run_mapgen(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = usage;
   answer_help_request(argc, argv, "mapgen",
-                      {help, long_options_help, help_tail, error_status_help});
+                      {help, long_options_help, help_environment, threads_environment_help,
+                       help_tail, error_status_help});
   mapgen_options options;
   read_options(options, argc, argv);
   if (!options.input_name) error_exit("Naam input-file ontbreekt");

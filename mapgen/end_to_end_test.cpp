@@ -293,3 +293,45 @@ TEST(MapgenErrors, OverflowingDistances) {
 }
 
 }  // namespace
+
+// VECTOR_TOOLS_THREADS other than a whole number from 1 to 1024 ends the run before it writes
+// anything, small input or large.
+TEST(MapgenErrors, ThreadsSettingOutOfRange) {
+  for (const char* value : {"0", "1025", "lots", "", "-3", "2.0"}) {
+    for (const char* size : {"5", "40"}) {
+      SCOPED_TRACE(testing::Message() << "\"" << value << "\", map of " << size);
+      std::string dir = make_temp_dir();
+      write_file(dir + "/in.vec", fifty_vectors());
+      program_call call;
+      call.args = {"-q", "-i", "in.vec", "-o", "out", "-m", size};
+      call.env = {"MAPGEN_SEED=3", std::string("VECTOR_TOOLS_THREADS=") + value};
+      call.directory = dir;
+      program_result result = run_program(PROGRAM_PATH, call);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, std::string("\nError mapgen: VECTOR_TOOLS_THREADS is \"") + value +
+                                "\": it takes a whole number from 1 to 1024\n\n");
+      EXPECT_EQ(names_in(dir), std::set<std::string>{"in.vec"});
+    }
+  }
+}
+
+// The same files on one thread and on teams of any size, on a map large enough for the team.
+TEST(MapgenRun, SameFilesOnAnyNumberOfThreads) {
+  std::vector<std::string> files;
+  for (const char* threads : {"1", "2", "3", "7"}) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/in.vec", fifty_vectors());
+    program_call call;
+    call.args = {"-q", "-i", "in.vec", "-o", "out", "-m", "48", "-e", "8"};
+    call.env = {"MAPGEN_SEED=3", std::string("VECTOR_TOOLS_THREADS=") + threads};
+    call.directory = dir;
+    program_result result = run_program(PROGRAM_PATH, call);
+    ASSERT_EQ(result.status == 0 || result.status == 2, true) << result.err;
+    std::string all;
+    for (const char* extension : {".map", ".dif", ".spn", ".top", ".ps", ".log"}) {
+      all += read_file(dir + "/out" + extension);
+    }
+    files.push_back(all);
+  }
+  for (size_t i = 1; i < files.size(); ++i) EXPECT_EQ(files[i], files[0]) << "team " << i;
+}

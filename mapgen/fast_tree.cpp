@@ -110,6 +110,8 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
   vector_block block = make_vector_block(n, input.length);
   std::vector<float> distances(block.stride * static_cast<size_t>(team.size));
   std::vector<hit_list> lists(static_cast<size_t>(team.size));
+  // The members that other programs leave room for, once for all the links.
+  int team_members = members_now(team);
 
   // A stopped call leaves nothing behind.
   struct scratch_owner {
@@ -148,8 +150,8 @@ static void enumerate_links(const tree_input& input, const tree_plan& plan, work
       long long pairs = static_cast<long long>(last - first) * size_b;
       scan.a_first = first;
       scan.a_last = last;
-      scan.parts =
-          static_cast<int>(std::max(1LL, std::min<long long>(team.size, pairs / pairs_per_part)));
+      scan.parts = static_cast<int>(
+          std::max(1LL, std::min<long long>(team_members, pairs / pairs_per_part)));
       for (int part = 0; part < scan.parts; ++part) lists[part].count = 0;
       run_parts(team, scan.parts, scan_part, &scan);
       for (int part = 0; part < scan.parts; ++part) {

@@ -50,7 +50,7 @@ std::vector<winner> place_on_map(const trained_map& trained, const vector_values
   for (size_t i = 0; i < n; ++i) values[i] = vectors.values + i * vectors.length;
   std::vector<winner> winners(n);
   bool large = n >= 1000 || trained.size * trained.size >= shared_search_cells;
-  team_owner owner(large ? available_threads() : 1);
+  team_owner owner(team_threads(large));
   poll_cancel();
   shared_winners(owner.team, cells.map, values.data(), vectors.count, winner_measure::rooted,
                  winners.data());

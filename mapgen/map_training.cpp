@@ -42,7 +42,7 @@ void start_training(training_run& run, vector_table& table, const training_setti
   // Threads pay off for many vectors (the spanning tree, the winning cells of the output
   // stage) and for large maps (every winner search).
   bool large = n >= 1000 || f * f >= static_cast<size_t>(shared_search_cells);
-  run.team = start_team(large ? available_threads() : 1);
+  run.team = start_team(team_threads(large));
   if (settings.epochs > 0) make_training_room(run.training, run.map, run.team);
 }
 

@@ -27,7 +27,7 @@ void search_vectors(void* context, int part) {
 void shared_winners(worker_team& team, const som_map& map, const float* const* vectors, int count,
                     winner_measure measure, winner* winners) {
   // Each part takes some vectors at least, so that a part is worth handing out.
-  int parts = std::max(1, std::min(team.size, count / 16));
+  int parts = std::max(1, std::min(members_now(team), count / 16));
   vector_search s{&map, vectors, count, measure, parts, winners};
   run_parts(team, parts, search_vectors, &s);
 }

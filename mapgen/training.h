@@ -9,24 +9,27 @@
 //                          effect before the next vector's search. The searches run in batches:
 //                          on one thread of batch_vectors vectors, whose distances to the cells
 //                          that an update moves are measured again for the later vectors; on
-//                          the team of more, one hand-off each: the parts measure the batch
-//                          against their rows of the map while this thread takes the winners of
-//                          the batch before (batch_winners.h); then the parts make those
-//                          winners' updates in their rows and measure the batch again against
-//                          the cells the updates moved. Either way the winners are those of one
-//                          search after the other. On maps of shared_search_cells cells or more
-//                          the first batches of an epoch run on one thread and the next on the
-//                          team, timed, and the faster way runs the rest, and the next epochs
-//                          while the map keeps its size, up to a few. A vector with no
-//                          winning cell (every squared distance reaches 3.37e38) is reported
-//                          through no_winner, which does not return. The thread's cancel check
-//                          (call_control.h) is asked before each batch.
+//                          the team of more, one hand-off each: the members measure the batch
+//                          against the map, a few rows at a time, while this thread takes the
+//                          winners of the batch before (batch_winners.h); then this thread joins
+//                          them, and they make those winners' updates and measure the batch
+//                          again against the cells the updates moved. Either way the winners
+//                          are those of one search after the other. On maps of
+//                          shared_search_cells cells or more both ways are timed as the epoch
+//                          runs, and the faster way runs the batches (way_choice.h), so that
+//                          the choice follows the machine's load.
+//                          A vector with no winning cell (every squared distance reaches
+//                          3.37e38) is reported through no_winner, which does not return. The
+//                          thread's cancel check (call_control.h) is asked before each batch.
+// The rules of an epoch on one thread are training.cpp's, the scheduling of its batches, the
+// timing and the team's hand-off training_schedule.cpp's.
 #pragma once
 
 #include "common/worker_team.h"
 #include "mapgen/batch_winners.h"
 #include "mapgen/random.h"
 #include "mapgen/som_map.h"
+#include "mapgen/way_choice.h"
 
 struct vector_table;
 struct vector_entry;
@@ -47,10 +50,10 @@ struct training_room {
                                // its own
   float* block = nullptr;      // the allocation that holds them
   batch_room batch;            // on a team: for the winners of its batches
-  // Whether the team was faster, timed on a map of timed_size cells a side some epochs ago.
-  bool team_faster = false;
-  int timed_size = 0;
-  int epochs_since_timing = 0;
+  way_timing timing;
+  // For the tests: called by the member that takes a piece of a team's batch before it measures
+  // the piece, so that a test can hold one member up.
+  void (*before_piece)(int piece) = nullptr;
 };
 
 void make_training_room(training_room& room, const som_map& map, const worker_team& team);

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/vector_file.h"
@@ -275,8 +277,19 @@ static som_map copy_of(const som_map& map) {
   return copy;
 }
 
+// A member of the team held up in the middle of a batch, as the system holds up a thread on a
+// busy machine: in every third batch, whoever takes its first piece waits before measuring it,
+// so that the others measure the rest, take the pieces to update and wait for that one.
+static std::atomic<int> pieces_seen{0};
+
+static void hold_first_piece(int piece) {
+  if (piece == 0 && pieces_seen.fetch_add(1) % 3 == 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+}
+
 // Two epochs from the map `start` on the vectors, in each training way, leave every cell as two
-// plain epochs do.
+// plain epochs do; on a team also with a member held up.
 static void expect_plain_training(const som_map& start, std::vector<std::vector<float>> vectors) {
   vector_table table;
   table.length = start.length;
@@ -285,16 +298,21 @@ static void expect_plain_training(const som_map& start, std::vector<std::vector<
   const float rates[] = {0.9f, 0.5f};
   for (float a : rates) plain_epoch(plain, vectors, a);
   for (const training_way& way : training_ways) {
-    worker_team team = start_team(way.threads);
-    som_map map = copy_of(start);
-    training_room room;
-    make_training_room(room, map, team);
-    for (float a : rates) train_epoch(map, table, a, team, room, no_winner, way.way);
-    EXPECT_EQ(memcmp(plain.values, map.values, map.plane_size * map.length * sizeof(float)), 0)
-        << way.name << ", map of " << map.size << " x " << map.size;
-    free_training_room(room);
-    free(map.values);
-    stop_team(team);
+    for (bool held : {false, true}) {
+      if (held && (way.threads == 1 || way.way != batch_way::team)) continue;
+      worker_team team = start_team(way.threads);
+      som_map map = copy_of(start);
+      training_room room;
+      make_training_room(room, map, team);
+      if (held) room.before_piece = hold_first_piece;
+      for (float a : rates) train_epoch(map, table, a, team, room, no_winner, way.way);
+      EXPECT_EQ(memcmp(plain.values, map.values, map.plane_size * map.length * sizeof(float)), 0)
+          << way.name << (held ? ", a member held up" : "") << ", map of " << map.size << " x "
+          << map.size;
+      free_training_room(room);
+      free(map.values);
+      stop_team(team);
+    }
   }
   free(plain.values);
   for (int i = 0; i < table.count; ++i) free(table.entries[i].label);

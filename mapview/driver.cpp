@@ -33,8 +33,8 @@ int run_mapview(int argc, char** argv) {
   set_program_name(argv[0], name_case::upper);
   usage_text = mapview_usage;
   answer_help_request(argc, argv, "mapview",
-                      {mapview_help, long_options_help, screen_environment_help, mapview_help_tail,
-                       error_status_help});
+                      {mapview_help, long_options_help, screen_environment_help,
+                       screen_display_help, mapview_help_tail, error_status_help});
   if (argc != 2) usage_exit();
   show_map(map_sources_of(argv[1]));
   return 0;

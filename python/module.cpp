@@ -65,7 +65,7 @@ Raises OSError when the file cannot be opened and ValueError, with the line,
 for what the programs refuse in it.)";
 
 const char train_doc[] =
-    R"(train_map(values, labels=None, *, epochs=100, size=None, start=2, seed=None, progress=None) -> TrainedMap
+    R"(train_map(values, labels=None, *, epochs=100, size=None, start=2, seed=None, progress=None, threads=None) -> TrainedMap
 
 Train a growing self-organising map on the vectors, exactly as
 ``MAPGEN_SEED=seed mapgen -e epochs -m size -s start`` does on a vector file
@@ -93,6 +93,10 @@ progress  None, or a function progress(epoch, size, rate) called at the start
           lines. For a tqdm bar:
               bar = tqdm.tqdm(total=epochs)
               train_map(..., progress=lambda epoch, size, rate: bar.update())
+threads   the most threads that the training shares its work over, a whole
+          number from 1 to 1024 (1: this thread alone); None: as
+          VECTOR_TOOLS_THREADS says, else a thread for each processor that the
+          process may use. The map is the same on any number of threads.
 
 The GIL is released while the map trains, so other Python threads go on; two
 trainings on two threads give what each gives alone. Ctrl-C stops a training
@@ -102,7 +106,7 @@ progress stops it and comes out of train_map; nothing is left behind.
 Raises ValueError for values that are not a 2-D array of finite numbers within
 float32's range (the message names the row and column), no rows or no columns,
 labels of another count than the rows or with blanks, an int argument beyond
-the range above, and vectors whose distances overflow a 32-bit float.
+the range above, threads beyond 1 to 1024, and vectors whose distances overflow a 32-bit float.
 
 Example:
     table = vector_tools.read_vectors("animals.vec")
@@ -123,7 +127,8 @@ Raises OSError (FileNotFoundError, PermissionError, ...) for a file that
 cannot be read, and ValueError, naming the file, for a damaged file or for
 files of two different runs.)";
 
-const char linkage_doc[] = R"(single_linkage(values, squared=False) -> numpy.ndarray
+const char linkage_doc[] =
+    R"(single_linkage(values, squared=False, *, threads=None) -> numpy.ndarray
 
 clusterview's merge clustering as a SciPy linkage matrix: float64, shape
 (N - 1, 4). Row m is the m-th merge in clusterview's order: the ids of the two
@@ -143,8 +148,8 @@ draws the leaves in clusterview's order.
     groups = hierarchy.fcluster(z, 3, criterion="maxclust")
 
 For N = 1 the matrix has no rows. A threshold t of fcluster(z, t,
-criterion="distance") is thus a Euclidean distance by default. Releases the
-GIL; Ctrl-C stops it with KeyboardInterrupt.)";
+criterion="distance") is thus a Euclidean distance by default. threads: as in
+train_map. Releases the GIL; Ctrl-C stops it with KeyboardInterrupt.)";
 
 const char tree_doc[] =
     R"(tree_picture(values, labels=None, *, format="svg", adapter="vga") -> bytes
@@ -222,8 +227,19 @@ void report_progress(void* context, int epoch, int size, float rate) {
 
 const py::object required;
 
+// The threads argument: 0 for None, which leaves the choice to VECTOR_TOOLS_THREADS.
+int threads_argument(py::handle threads) {
+  if (threads.is_none()) return 0;
+  int n = int_argument(threads, "threads");
+  if (n < 1 || n > 1024) {
+    throw py::value_error("threads must be a whole number from 1 to 1024: " +
+                          std::string(py::repr(threads)));
+  }
+  return n;
+}
+
 trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
-  auto [values, labels, epochs, size, start, seed, progress] =
+  auto [values, labels, epochs, size, start, seed, progress, threads] =
       bind_arguments("train_map", args, kwargs,
                      {{"values", required},
                       {"labels", py::none()},
@@ -231,8 +247,10 @@ trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
                       {"size", py::none(), true},
                       {"start", py::int_(2), true},
                       {"seed", py::none(), true},
-                      {"progress", py::none(), true}});
+                      {"progress", py::none(), true},
+                      {"threads", py::none(), true}});
   held_values held = labelled_values(values, labels);
+  int thread_count = threads_argument(threads);
   training_settings settings;
   settings.epochs = int_argument(epochs, "epochs");
   settings.final_size = size.is_none() ? 0 : int_argument(size, "size");
@@ -247,21 +265,27 @@ trained_map_object train(const py::args& args, const py::kwargs& kwargs) {
     settings.progress_context = &hook;
   }
   trained_map_object result;
-  result.map =
-      run_released(call, report_kind::value, [&] { return train_map(held.vectors, settings); });
+  result.map = run_released(call, report_kind::value, [&] {
+    threads_scope scope(thread_count);
+    return train_map(held.vectors, settings);
+  });
   result.seed = result.map.seed;
   keep_training_vectors(result, held.vectors);
   return result;
 }
 
 py::array linkage(const py::args& args, const py::kwargs& kwargs) {
-  auto [values, squared] = bind_arguments("single_linkage", args, kwargs,
-                                          {{"values", required}, {"squared", py::bool_(false)}});
+  auto [values, squared, threads] = bind_arguments(
+      "single_linkage", args, kwargs,
+      {{"values", required}, {"squared", py::bool_(false)}, {"threads", py::none(), true}});
   bool sums = flag_argument(squared, "squared");
   held_values held = unlabelled_values(values);
+  int thread_count = threads_argument(threads);
   python_call call;
-  std::vector<linkage_row> rows =
-      run_released(call, report_kind::value, [&] { return cluster_values(held.vectors).merges; });
+  std::vector<linkage_row> rows = run_released(call, report_kind::value, [&] {
+    threads_scope scope(thread_count);
+    return cluster_values(held.vectors).merges;
+  });
   py::array_t<double> matrix({static_cast<py::ssize_t>(rows.size()), py::ssize_t{4}});
   auto at = matrix.mutable_unchecked<2>();
   for (size_t m = 0; m < rows.size(); ++m) {

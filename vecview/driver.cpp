@@ -69,7 +69,7 @@ int run_vecview(int argc, char** argv) {
   usage_text = vecview_usage;
   answer_help_request(argc, argv, "vecview",
                       {vecview_help, scale_options_help, long_options_help, screen_environment_help,
-                       vecview_help_tail, error_status_help});
+                       screen_display_help, vecview_help_tail, error_status_help});
   screen_scope screen;
   viewer_options options = read_viewer_options(argc, argv);
   line_reader reader{reader_settings};

@@ -82,3 +82,31 @@ def test_other_threads_run_while_a_map_trains():
     # This thread counted on while the epochs ran: the training let go of the GIL meanwhile (a
     # training that held it would have let this thread run only before and after).
     assert at_epoch[-1] > at_epoch[0]
+
+
+def test_the_same_map_and_linkage_on_any_number_of_threads():
+    maps = {threads: results(vector_tools.train_map(DIGITS.values, DIGITS.labels, epochs=3,
+                                                    size=40, seed=2, threads=threads))
+            for threads in (None, 1, 2, 5)}
+    assert len(set(maps.values())) == 1
+    values = DIGITS.values[:1200]
+    linkages = {threads: vector_tools.single_linkage(values, threads=threads).tobytes()
+                for threads in (None, 1, 3)}
+    assert len(set(linkages.values())) == 1
+
+
+@pytest.mark.parametrize("threads", [0, -1, 1025, 10**20])
+def test_threads_outside_1_to_1024_is_a_value_error(threads):
+    with pytest.raises(ValueError, match="threads"):
+        vector_tools.train_map(IRIS.values, IRIS.labels, epochs=1, threads=threads)
+    with pytest.raises(ValueError, match="threads"):
+        vector_tools.single_linkage(IRIS.values, threads=threads)
+
+
+def test_the_argument_takes_the_place_of_the_environment_variable(monkeypatch):
+    monkeypatch.setenv("VECTOR_TOOLS_THREADS", "many")
+    with pytest.raises(ValueError, match="VECTOR_TOOLS_THREADS"):
+        vector_tools.single_linkage(DIGITS.values[:1200])
+    one = vector_tools.single_linkage(DIGITS.values[:1200], threads=1)
+    monkeypatch.delenv("VECTOR_TOOLS_THREADS")
+    assert one.tobytes() == vector_tools.single_linkage(DIGITS.values[:1200]).tobytes()

@@ -53,6 +53,7 @@ check_program() {
   for option in $(grep -o -- '-[a-z]\b' <<<"$usage" | sort -u); do
     grep -Eq -- "^ +$option( |:|$)" <<<"$out" || fail "$program --help says nothing of $option"
   done
+  local help=$out
   run "$binary" --version
   [ "$status" -eq 0 ] && [ -z "$err" ] || fail "$program --version: status $status, $err"
   [ "$out" = "$program (vector tools) $version" ] || fail "$program --version: $out"
@@ -68,6 +69,13 @@ check_program() {
   local letter
   for letter in $(grep -o -- '-[a-z]\b' <<<"$usage" | sort -u | tr -d -); do
     grep -Eq "^\.BI? \\\\-$letter( |$)" <<<"$text" || fail "$page has no entry for -$letter"
+  done
+  # Every variable that the page's ENVIRONMENT section has an entry for, the help names too;
+  # but BGI, which the pages list only to say that it changes nothing.
+  local variable
+  for variable in $(awk '/^\.SH ENVIRONMENT/ { on = 1; next } /^\.SH/ { on = 0 }
+                         on && item && /^\.B [A-Z_]+$/ && $2 != "BGI" { print $2 } { item = /^\.TP/ }' <<<"$text"); do
+    grep -q "^  $variable\b" <<<"$help" || fail "$program --help says nothing of $variable"
   done
 }
 

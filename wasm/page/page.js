@@ -285,6 +285,7 @@
         (result.status === 2 ? ' (some vectors share a cell, as the log says)' : ''));
     } catch (error) {
       clearResults();
+      show('progress', false);
       if (error.message === 'Cancelled') {
         setState('cancelled', 'Cancelled.');
       } else {

@@ -260,10 +260,13 @@ test('the calls open to scripts give mapgen\'s files, or reject with the report'
   for (const ext of ['log', 'map', 'dif', 'ps', 'spn', 'top']) assert.equal(files[ext], expected[`iris.${ext}`].toString(), ext);
   const table = fs.readFileSync(path.join(examples, 'fruit.csv'), 'utf8');
   const refused = await browser.evaluate(`vectorTools.train(${JSON.stringify(table)}, {seed: 1, name: 'fruit.csv'}).then(() => 'accepted', (e) => e.message)`);
-  assert.equal(refused, 'file "fruit.csv", line 1\nVectorsize expected');
-  const converted = await browser.evaluate(`vectorTools.csv2vec(${JSON.stringify(table)}, {name: 'fruit.csv', scaling: 'z'})`);
   const cwd = fs.mkdtempSync(path.join(scratch, 'csv-'));
   fs.copyFileSync(path.join(examples, 'fruit.csv'), path.join(cwd, 'fruit.csv'));
+  const mapgen = spawnSync(path.join(nativeBuild, 'mapgen/mapgen'), ['-q', '-i', 'fruit.csv'], { cwd });
+  assert.equal(mapgen.status, 1);
+  assert.ok(refused.startsWith('file "fruit.csv", line 1\nVectorsize expected'), refused);
+  assert.equal(`\nError mapgen: ${refused}\n\n`, mapgen.stderr.toString());
+  const converted = await browser.evaluate(`vectorTools.csv2vec(${JSON.stringify(table)}, {name: 'fruit.csv', scaling: 'z'})`);
   const program = spawnSync(path.join(nativeBuild, 'csv2vec/csv2vec'), ['-i', 'fruit.csv', '-s', 'z'], { cwd });
   assert.equal(converted, program.stdout.toString());
 });
