@@ -34,13 +34,18 @@ print.summary.vt_som <- function(x, ...) {
   invisible(x)
 }
 
-# The winning cells of new vectors: the same search as the training's last one.
+# The winning cells of new vectors: the same search as the training's last one. Without new
+# vectors, those of the vectors trained on.
 predict.vt_som <- function(object, newdata, ...) {
+  if (missing(newdata)) {
+    return(list(unit.classif = object$unit.classif, distances = object$distances))
+  }
   .Call(C_vt_place, object, as_vectors(newdata))
 }
 
 # Quantization error (the mean distance to the winning cells) and topographic error (the
-# share of vectors whose two nearest cells are not side by side).
-vt_errors <- function(object, x) {
-  .Call(C_vt_map_errors, object, as_vectors(x))
+# share of vectors whose two nearest cells are no neighbours: side by side, or with diagonal
+# any of the eight around).
+vt_errors <- function(object, x, diagonal = FALSE) {
+  .Call(C_vt_map_errors, object, as_vectors(x), isTRUE(diagonal))
 }

@@ -9,12 +9,15 @@ last one: the nearest reference vector, ties to the first cell in the \code{.map
 }
 \usage{
 \method{predict}{vt_som}(object, newdata, ...)
-vt_errors(object, x)
+vt_errors(object, x, diagonal = FALSE)
 }
 \arguments{
   \item{object}{a \code{vt_som} object.}
   \item{newdata, x}{a numeric matrix or a data frame of numeric columns, a row per vector, with
-    as many columns as the map's reference vectors.}
+    as many columns as the map's reference vectors. Without \code{newdata}, \code{predict}
+    gives the cells of the vectors the map was trained on.}
+  \item{diagonal}{whether the cells at a corner count as neighbours for the topographic
+    error.}
   \item{\dots}{not used.}
 }
 \value{
@@ -22,7 +25,8 @@ vt_errors(object, x)
 \code{object$codes}), and \code{distances}, its Euclidean distance to that cell's reference
 vector. \code{vt_errors}: a named vector of the quantization error (the mean distance of the
 vectors to their winning cells) and the topographic error (the share of vectors whose nearest
-and second-nearest cells do not share a side).
+and second-nearest cells are no neighbours: they share no side, or with \code{diagonal} are
+not any of the eight cells around each other).
 }
 \examples{
 iris_vectors <- vt_read(system.file("extdata", "iris.vec", package = "vectortools"))

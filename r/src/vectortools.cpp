@@ -88,14 +88,15 @@ SEXP place(SEXP object, SEXP x) {
   END_RCPP
 }
 
-SEXP map_errors(SEXP object, SEXP x) {
+SEXP map_errors(SEXP object, SEXP x, SEXP diagonal) {
   BEGIN_RCPP
   trained_map map = map_of(List(object));
   held_values held = values_of(NumericMatrix(x), R_NilValue);
+  bool with_diagonal = as<bool>(diagonal);
   double quantization =
       run_in_core([&] { return quantization_error(place_on_map(map, held.vectors)); });
-  double topographic =
-      run_in_core([&] { return topographic_error(nearest_cells(map, held.vectors)); });
+  double topographic = run_in_core(
+      [&] { return topographic_error(nearest_cells(map, held.vectors), with_diagonal); });
   return NumericVector::create(Named("quantization") = quantization,
                                Named("topographic") = topographic);
   END_RCPP
@@ -113,7 +114,27 @@ SEXP save_map(SEXP object, SEXP base, SEXP title) {
   END_RCPP
 }
 
-SEXP save_files(SEXP files, SEXP base) {
+SEXP load_map(SEXP base) {
+  BEGIN_RCPP
+  std::string base_name = text_of(base);
+  mapgen_files files;
+  trained_map map = run_in_core([&] {
+    map_set_names names = map_set_names_of(base_name.c_str());
+    files = read_map_set(names);
+    return trained_map_of_files(files, names);
+  });
+  List object = object_fields(map);
+  List bytes;
+  const std::string* parts[] = {&files.log, &files.map, &files.dif,
+                                &files.ps,  &files.spn, &files.top};
+  for (int i = 0; i < 6; ++i) bytes[file_extensions[i]] = raw_of(*parts[i]);
+  object["files"] = bytes;
+  return object;
+  END_RCPP
+}
+
+// Files read by load_map written back: as they are, or with another title.
+SEXP save_files(SEXP files, SEXP base, SEXP title) {
   BEGIN_RCPP
   List texts(files);
   mapgen_files bytes;
@@ -124,6 +145,7 @@ SEXP save_files(SEXP files, SEXP base) {
   }
   std::string base_name = text_of(base);
   run_in_core([&] {
+    if (!Rf_isNull(title)) bytes = retitled_files(bytes, text_of(title).c_str());
     save_mapgen_files(bytes, base_name.c_str());
     return 0;
   });
@@ -175,9 +197,10 @@ const R_CallMethodDef entry_points[] = {
     {"vt_read_file", reinterpret_cast<DL_FUNC>(read_file), 1},
     {"vt_train", reinterpret_cast<DL_FUNC>(train), 6},
     {"vt_place", reinterpret_cast<DL_FUNC>(place), 2},
-    {"vt_map_errors", reinterpret_cast<DL_FUNC>(map_errors), 2},
+    {"vt_map_errors", reinterpret_cast<DL_FUNC>(map_errors), 3},
     {"vt_save_map", reinterpret_cast<DL_FUNC>(save_map), 3},
-    {"vt_save_files", reinterpret_cast<DL_FUNC>(save_files), 2},
+    {"vt_load_map", reinterpret_cast<DL_FUNC>(load_map), 1},
+    {"vt_save_files", reinterpret_cast<DL_FUNC>(save_files), 3},
     {"vt_map_picture", reinterpret_cast<DL_FUNC>(map_picture), 3},
     {"vt_report_page", reinterpret_cast<DL_FUNC>(report_page), 6},
     {"vt_merges", reinterpret_cast<DL_FUNC>(merges), 1},

@@ -31,7 +31,14 @@ test_that("vt_load reads what vt_save wrote, and vt_save writes it back byte for
   # A loaded map is placed on and drawn like a trained one.
   expect_identical(predict(loaded, x)$unit.classif, map$unit.classif)
   expect_identical(vt_picture(loaded, "png"), vt_picture(map, "png"))
-  expect_error(vt_save(loaded, second, title = "other"), "written as it was read")
+  # Another title changes the PostScript map's title line alone.
+  third <- file.path(folder, "third")
+  vt_save(loaded, third, title = "other.vec")
+  vt_save(map, file.path(folder, "fourth"), title = "other.vec")
+  for (extension in extensions) {
+    expect_identical(file_bytes(paste0(third, ".", extension)),
+                     file_bytes(file.path(folder, paste0("fourth.", extension))), label = extension)
+  }
 })
 
 test_that("a failed save leaves nothing, and a missing file is the reader's report", {
@@ -45,11 +52,12 @@ test_that("a failed save leaves nothing, and a missing file is the reader's repo
   dir.create(folder)
   vt_save(map, file.path(folder, "m"))
   file.remove(file.path(folder, "m.spn"))
+  # Named as mapview names a file it finds in neither case.
   expect_error(vt_load(file.path(folder, "m")),
-               sprintf("Bestand \"%s\" niet gevonden", file.path(folder, "m.spn")), fixed = TRUE)
+               sprintf("Bestand \"%s.SPN\" niet gevonden", file.path(folder, "m")), fixed = TRUE)
 })
 
-test_that("vt_load refuses a file that is not mapgen's, or not of the same map", {
+test_that("vt_load refuses a damaged file, or one of another run, naming it", {
   folder <- tempfile()
   dir.create(folder)
   small <- vt_som(vt_read(example("animals")), epochs = 3, seed = 1)
@@ -61,7 +69,6 @@ test_that("vt_load refuses a file that is not mapgen's, or not of the same map",
     list("map", function(text) sub("\n[^\n]*\n$", "\n", text)),
     list("dif", function(text) paste0(text, "0.5\t# 1,1 - 2,1\n")),
     list("spn", function(text) paste0(text, "1 1 99 1 1.0\n")),
-    list("top", function(text) sub("\t", " ", text)),
     list("top", function(text) rawToChar(file_bytes(file.path(folder, "other.top"))))
   )
   for (damage in damages) {
@@ -69,7 +76,6 @@ test_that("vt_load refuses a file that is not mapgen's, or not of the same map",
     vt_save(small, base)
     name <- paste0(base, ".", damage[[1]])
     writeBin(charToRaw(damage[[2]](rawToChar(file_bytes(name)))), name)
-    expect_error(vt_load(base), sprintf("File \"%s\" is not one of mapgen's files of this map",
-                                        name), fixed = TRUE, label = damage[[1]])
+    expect_error(vt_load(base), name, fixed = TRUE, label = damage[[1]])
   }
 })

@@ -21,6 +21,7 @@ test_that("predict places the vectors on the cells that mapgen gives them", {
     expect_identical(placed$unit.classif, unname(positions(file.path(folder, "m.top"),
                                                            map$grid)[rownames(x)]))
     expect_identical(placed$distances, map$distances)
+    expect_identical(predict(map), placed)
   }
 })
 
@@ -39,12 +40,14 @@ test_that("predict takes new vectors in their order; vt_errors measures them", {
   expect_equal(errors[["quantization"]], map$badness / nrow(x), tolerance = 1e-6)
   # The topographic error: the share of vectors whose two nearest cells share no side.
   size <- map$grid
-  apart <- vapply(seq_len(nrow(x)), function(row) {
+  steps <- t(vapply(seq_len(nrow(x)), function(row) {
     distances <- sqrt(colSums((t(map$codes) - x[row, ])^2))
     nearest <- order(distances)[1:2] - 1
     cells <- cbind(nearest %/% size, nearest %% size)
-    sum(abs(cells[1, ] - cells[2, ])) != 1
-  }, logical(1))
-  expect_equal(errors[["topographic"]], mean(apart))
+    abs(cells[1, ] - cells[2, ])
+  }, numeric(2)))
+  expect_equal(errors[["topographic"]], mean(rowSums(steps) != 1))
+  expect_equal(vt_errors(map, x, diagonal = TRUE)[["topographic"]],
+               mean(apply(steps, 1, max) != 1))
   expect_error(predict(map, x[, 1:3]), "Vector length 3: the map's is 4", fixed = TRUE)
 })
