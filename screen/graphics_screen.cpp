@@ -1,8 +1,10 @@
 #include "screen/graphics_screen.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "bgi/graphics.h"
+#include "common/allocation.h"
 #include "common/diagnostics.h"
 
 thread_local int graphics_open = 0;
@@ -51,8 +53,11 @@ void wait_for_key() {
   // wait's own result counts.
   graphresult();
   bioskey(0);
-  // The PNG back end writes its picture at this moment; a failure to do so is reported.
+  int reason = errno;
+  // The PNG back end writes its picture at this moment; a failure to do so is reported, and one
+  // for want of memory as the run out of memory, as every other allocation reports it.
   int result = graphresult();
+  if (result == grIOerror && reason == ENOMEM) out_of_memory();
   if (result != grOk) error_exit("%s", grapherrormsg(result));
 }
 
