@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
 
 #include "common/vector_block.h"
+#include "common/vector_block_kernels.h"
 #include "common/vector_file.h"
 #include "tests/support/random_vectors.h"
 
@@ -108,6 +110,64 @@ TEST(VectorBlock, DistancesBitIdenticalToTheScalarSum) {
           << "slot " << s << " of " << count << ", round " << round;
     }
     free_vector_block(block);
+  }
+}
+
+struct block_kernel {
+  const char* name;
+  void (*runs)(const float*, size_t, int, const float*, int, float*);
+  bool here;
+};
+
+// Every loop that this processor runs, whichever block_distances would pick.
+std::vector<block_kernel> block_kernels() {
+  std::vector<block_kernel> kernels{{"portable", block_runs_portable, true}};
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  kernels.push_back({"avx2", block_runs_avx2, __builtin_cpu_supports("avx2") != 0});
+  kernels.push_back({"avx512", block_runs_avx512, __builtin_cpu_supports("avx512f") != 0});
+#endif
+  return kernels;
+}
+
+// Each loop against squared_distance over one to five runs (the AVX-512 loop takes two at a
+// time), for values of mixed magnitudes, whose sums round at every step, and for values from a
+// few small numbers, where many distances tie.
+TEST(VectorBlock, EveryLoopBitIdenticalToTheScalarSum) {
+  unsigned seed = fresh_seed();
+  SCOPED_TRACE(seed);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-12, 12);
+  const float few[] = {0, 1, -1, 0.5f, 3};
+  for (const block_kernel& kernel : block_kernels()) {
+    if (!kernel.here) {
+      printf("the %s loop does not run on this processor: not checked\n", kernel.name);
+      continue;
+    }
+    SCOPED_TRACE(kernel.name);
+    for (int round = 0; round < 40; ++round) {
+      bool ties = round % 2 == 1;
+      int runs = round % 5 + 1;
+      int count = runs * block_lanes;
+      int length = static_cast<int>(random() % 30) + 1;
+      std::vector<std::vector<float>> vectors(count + 1, std::vector<float>(length));
+      for (auto& v : vectors) {
+        for (float& x : v) {
+          x = ties ? few[random() % 5] : std::ldexp(mantissa(random), exponent(random) * 3);
+        }
+      }
+      vector_block block = make_vector_block(count, length);
+      for (int s = 0; s < count; ++s) set_block_vector(block, s, vectors[s].data());
+      std::vector<float> out(count);
+      const float* v = vectors[count].data();
+      kernel.runs(block.values, block.stride, length, v, runs, out.data());
+      for (int s = 0; s < count; ++s) {
+        ASSERT_EQ(bits(out[s]), bits(squared_distance(vectors[s].data(), v, length)))
+            << "slot " << s << " of " << count << ", round " << round;
+      }
+      free_vector_block(block);
+    }
   }
 }
 

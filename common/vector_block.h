@@ -7,7 +7,9 @@
 //   free_vector_block
 //
 // Every distance is bit-identical to squared_distance: each sum runs in component order, the
-// difference rounded to float, square and addition in double, the sum rounded to float.
+// difference rounded to float, square and addition in double, the sum rounded to float. The
+// runs of block_lanes slots take the widest loop of vector_block_kernels.h that the processor
+// runs, the rest of a range one slot at a time.
 #pragma once
 
 #include <cmath>
