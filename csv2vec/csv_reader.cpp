@@ -330,6 +330,12 @@ bool read_stream_record(csv_stream& stream, char delimiter, csv_table& table) {
     stream.first_line = shape.first_line;
     stream.at = c.at;
     stream.line = c.line;
+    // After a record far longer than a read, the room it took is let go.
+    if (stream.text.capacity() > 16 * stream.block && 2 * stream.at > stream.text.size()) {
+      stream.text.erase(0, stream.at);
+      stream.at = 0;
+      stream.text.shrink_to_fit();
+    }
     return added;
   }
 }
