@@ -153,20 +153,28 @@ std::string_view column_name(const csv_table& table, bool header, size_t column)
   return trim_blanks(field_text(table, field_at(table, 0, column)));
 }
 
+void count_field(column_summary& summary, std::string_view field, bool number, size_t row,
+                 long line) {
+  if (number) {
+    ++summary.numbers;
+    return;
+  }
+  std::string_view held = trim_blanks(field);
+  if (!held.empty()) ++summary.texts;
+  if (!summary.has_gap) {
+    summary.has_gap = true;
+    summary.first_gap_row = row;
+    summary.first_gap_line = line;
+    summary.first_gap_text = held;
+  }
+}
+
 std::vector<column_summary> summarize_columns(const csv_table& table, bool header) {
   std::vector<column_summary> summaries(table.columns);
   for (size_t r = header ? 1 : 0; r < table.rows; ++r) {
     for (size_t c = 0; c < table.columns; ++c) {
-      column_summary& s = summaries[c];
-      if (is_number(table, r, c)) {
-        ++s.numbers;
-        continue;
-      }
-      if (!trim_blanks(field_text(table, field_at(table, r, c))).empty()) ++s.texts;
-      if (!s.has_gap) {
-        s.has_gap = true;
-        s.first_gap_row = r;
-      }
+      const csv_field& field = field_at(table, r, c);
+      count_field(summaries[c], field_text(table, field), is_number(table, r, c), r, field.line);
     }
   }
   return summaries;
@@ -174,9 +182,16 @@ std::vector<column_summary> summarize_columns(const csv_table& table, bool heade
 
 column_plan choose_columns(const csv_table& table, bool header, const char* value_list,
                            const char* label_column, const char* file_name) {
+  return choose_columns_from(table, header, summarize_columns(table, header), value_list,
+                             label_column, file_name);
+}
+
+column_plan choose_columns_from(const csv_table& table, bool header,
+                                const std::vector<column_summary>& summaries,
+                                const char* value_list, const char* label_column,
+                                const char* file_name) {
   column_plan plan;
   plan.header = header;
-  std::vector<column_summary> summaries = summarize_columns(table, header);
   column_names names = names_of(table, header);
   bool row_names = header && table.columns > 1 && column_name(table, header, 0).empty();
   if (value_list) {
@@ -187,10 +202,9 @@ column_plan choose_columns(const csv_table& table, bool header, const char* valu
       if (!s.has_gap && s.numbers > 0) {
         plan.values.push_back(c);
       } else if (s.numbers > 0) {
-        const csv_field& gap = field_at(table, s.first_gap_row, c);
-        std::string_view held = trim_blanks(field_text(table, gap));
+        std::string_view held = s.first_gap_text;
         plan.notes.push_back(column_place(table, header, c) + " is left out of the values: line " +
-                             std::to_string(gap.line) + " holds " +
+                             std::to_string(s.first_gap_line) + " holds " +
                              (held.empty() ? std::string("no value") : quoted(held)) +
                              " (-c with -m drop takes it without such rows)");
       }

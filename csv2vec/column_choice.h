@@ -5,14 +5,17 @@
 //                      row holds one
 //   column_name        the header name of a column, "" without a header
 //   summarize_columns  per column, what the data rows (those below a header) hold
+//   count_field        a data row's field into its column's summary
 //   choose_columns     the values from the -c list (names, numbers and ranges such as 3-5,
 //                      separated by commas; null for every column of numbers), the label from
 //                      the -l column (null for the first column of text; "0" for the row
 //                      number); the other columns follow the label on its line. A header whose
 //                      first name is empty, as R and pandas write it, makes the first column the
 //                      row names: the label, never a value, unless the options say otherwise.
-//                      Ends with a report for a column that is not there, chosen twice or
-//                      named ambiguously, and when no value column is left
+//                      choose_columns_from does the same from the header row alone (table
+//                      holds at least the first row) and the columns' summaries. Ends with a report
+//                      for a column that is not there, chosen twice or named ambiguously, and when
+//                      no value column is left
 #pragma once
 
 #include <string>
@@ -25,6 +28,8 @@ struct column_summary {
   size_t numbers = 0;        // fields that are numbers
   size_t texts = 0;          // fields that are not empty and not numbers
   size_t first_gap_row = 0;  // the first field that is no number, when one is not
+  long first_gap_line = 0;
+  std::string first_gap_text;  // blanks at both ends cut
   bool has_gap = false;
 };
 
@@ -40,5 +45,11 @@ struct column_plan {
 bool looks_like_header(const csv_table& table);
 std::string_view column_name(const csv_table& table, bool header, size_t column);
 std::vector<column_summary> summarize_columns(const csv_table& table, bool header);
+void count_field(column_summary& summary, std::string_view field, bool number, size_t row,
+                 long line);
+column_plan choose_columns_from(const csv_table& table, bool header,
+                                const std::vector<column_summary>& summaries,
+                                const char* value_list, const char* label_column,
+                                const char* file_name);
 column_plan choose_columns(const csv_table& table, bool header, const char* value_list,
                            const char* label_column, const char* file_name);

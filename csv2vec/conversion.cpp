@@ -32,8 +32,8 @@ std::string label_line(const csv_table& table, const column_plan& plan, size_t r
     const csv_field& field = field_at(table, row, plan.label);
     line = label_word(field_text(table, field));
     if (line.empty()) {
-      report_at(file_name, field.line, plan.label + 1, column_name(table, plan.header, plan.label),
-                "Empty label (-l chooses another column, -l 0 the row number)");
+      refuse_empty_label(file_name, field.line, plan.label + 1,
+                         column_name(table, plan.header, plan.label));
     }
   }
   for (size_t c : plan.others) {
@@ -46,16 +46,26 @@ std::string label_line(const csv_table& table, const column_plan& plan, size_t r
 [[noreturn]] void refuse_value(const csv_table& table, const column_plan& plan, size_t row,
                                size_t column, const char* file_name) {
   const csv_field& field = field_at(table, row, column);
-  std::string_view text = trim_blanks(field_text(table, field));
+  refuse_value_at(file_name, field.line, column + 1, column_name(table, plan.header, column),
+                  field_text(table, field));
+}
+
+}  // namespace
+
+void refuse_value_at(const char* file_name, long line, size_t column, std::string_view name,
+                     std::string_view field) {
+  std::string_view text = trim_blanks(field);
   std::string shown = "\"" + std::string(text) + "\"";
   std::string message = text.empty()       ? "Missing value"
                         : is_decimal(text) ? "Not a finite 32-bit float: " + shown
                                            : "No number: " + shown;
-  report_at(file_name, field.line, column + 1, column_name(table, plan.header, column),
-            message + " (-m drop leaves out such rows)");
+  report_at(file_name, line, column, name, message + " (-m drop leaves out such rows)");
 }
 
-}  // namespace
+void refuse_empty_label(const char* file_name, long line, size_t column, std::string_view name) {
+  report_at(file_name, line, column, name,
+            "Empty label (-l chooses another column, -l 0 the row number)");
+}
 
 conversion convert_table(const csv_table& table, const column_plan& plan, scaling_method method,
                          bool drop, const char* file_name) {

@@ -39,36 +39,18 @@ static const char csv2vec_help_tail[] =
 
 static const char standard_input_name[] = "(standard input)";
 
-std::string read_input(const char* name, const char* shown_name) {
-  bool standard = strcmp(name, "-") == 0;
-  FILE* in = standard ? stdin : fopen(name, "rb");
-  if (!in) error_exit("File \"%s\" cannot be read: %s", shown_name, strerror(errno));
-  std::string text;
-  char block[65536];
-  size_t got;
-  // The first NUL byte makes the table unacceptable, whatever follows: the reading stops there,
-  // and the table's reading reports it (or a fault before it), so that a file such as /dev/zero
-  // is refused at once.
-  while ((got = fread(block, 1, sizeof block, in)) > 0) {
-    const void* nul = memchr(block, '\0', got);
-    if (nul) {
-      text.append(block, static_cast<size_t>(static_cast<const char*>(nul) - block) + 1);
-      break;
-    }
-    text.append(block, got);
-  }
-  if (ferror(in)) error_exit("File \"%s\" cannot be read: %s", shown_name, strerror(errno));
-  if (!standard) fclose(in);
-  return text;
-}
-
 int run_csv2vec(int argc, char** argv) {
   set_program_name(argv[0], name_case::as_typed);
   usage_text = csv2vec_usage;
   answer_help_request(argc, argv, "csv2vec", {csv2vec_usage, csv2vec_help_tail});
   converter_options options = read_command_line(argc, argv);
   const char* name = strcmp(options.input, "-") == 0 ? standard_input_name : options.input;
-  csv_converted converted = convert_csv_table(read_input(options.input, name), options, name);
+  bool standard = strcmp(options.input, "-") == 0;
+  FILE* in = standard ? stdin : fopen(options.input, "rb");
+  if (!in) error_exit("File \"%s\" cannot be read: %s", name, strerror(errno));
+  csv_stream stream = stream_of_file(in, name);
+  csv_converted converted = convert_csv_stream(stream, options);
+  if (!standard) fclose(in);
   for (const std::string& warning : conversion_warnings(converted)) {
     write_format(standard_error(), "Warning %s: %s\n", escape_report_text(program_name).c_str(),
                  escape_report_text(warning.c_str()).c_str());

@@ -292,6 +292,39 @@ TEST_F(Csv2vec, NulByteRefusedWhereItIs) {
   EXPECT_EQ(late.err, error_report("file \"(standard input)\", line 3, column 2\n" + nul_report));
 }
 
+// A fault near the start of a stream that goes on for gigabytes is refused where it is read:
+// a reading that went on would run out of memory under the limit long before the end.
+TEST_F(Csv2vec, FaultAtTheStartOfAnEndlessStreamRefusedAtOnce) {
+  if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
+  struct {
+    const char* start;
+    const char* report;
+  } cases[] = {
+      {"a,1\nb,2,3\n",
+       "line 2, column 3\nA row of 3 columns, where the first row (line 1) has 2 columns"},
+      {"\"a\"x,1\n",
+       "line 1, column 1\nText after the closing quote (a quote inside a quoted field is "
+       "written \"\")"},
+      {"a,1\r\nb,\"2\n3\"x\n",
+       "line 3, column 2\nText after the closing quote (a quote inside a quoted field is "
+       "written \"\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    program_call call;
+    // The stream is bounded (2 GB), so that the test ends even if the refusal waited for it.
+    call.args = {
+        "-c",
+        "ulimit -v 65536 && { printf '%s' \"$1\"; yes c,3 | head -c 2000000000; } 2>/dev/null | "
+        "\"$0\" -i -",
+        PROGRAM_PATH, c.start};
+    program_result result = run_program("/bin/sh", call);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, error_report("file \"(standard input)\", " + std::string(c.report)));
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 TEST_F(Csv2vec, OutputFileAndStandardInput) {
   write("t.csv", small_table);
   program_result to_stdout = run({"-s", "range", "-i", "t.csv"});

@@ -15,11 +15,19 @@
 //                   fields than the first is such a fault
 //   field_at        the field of a row and a column
 //   field_text      its decoded text
+//   stream_of_file      a table read from an open file a record at a time, holding only the bytes
+//   stream_of_text      of the record being read (or the whole text given)
+//   stream_delimiter    find_delimiter on the first records of the stream
+//   read_stream_record  the next record appended to table; false at the end. Ends with the
+//                       report of a fault as soon as it is read, as read_table gives it, and
+//                       with "cannot be read" when the file cannot
+//   report_fault        ends with the report of a fault of a table of that many columns
 //   report_at       ends with the report "file \"NAME\", line L, column C\nMESSAGE"; the column
 //                   as its number, with its name in brackets when it has one
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +46,8 @@ struct csv_table {
   size_t rows = 0;                // records
 };
 
-enum class csv_fault_kind { none, open_quote, after_quote, nul_byte, ragged };
+// more: the text read so far ends before the record does (only while more input follows).
+enum class csv_fault_kind { none, open_quote, after_quote, nul_byte, ragged, more };
 
 struct csv_fault {
   csv_fault_kind kind = csv_fault_kind::none;
@@ -52,6 +61,25 @@ csv_fault parse_records(std::string_view text, char delimiter, size_t max_record
                         csv_table& table);
 char find_delimiter(std::string_view text);
 csv_table read_table(std::string_view text, char delimiter, const char* file_name);
+
+struct csv_stream {
+  FILE* file = nullptr;  // null when the text is all there is
+  const char* name = "";
+  std::string text;  // read and not yet let go
+  size_t at = 0;     // the next record's start in text
+  long line = 1;
+  bool final = false;    // text holds the rest of the input
+  bool started = false;  // the byte-order mark is behind
+  size_t columns = 0;    // of the first record
+  long first_line = 0;
+  size_t block = 65536;  // the least read at a time
+};
+
+csv_stream stream_of_file(FILE* file, const char* file_name);
+csv_stream stream_of_text(std::string text, const char* file_name);
+char stream_delimiter(csv_stream& stream);
+bool read_stream_record(csv_stream& stream, char delimiter, csv_table& table);
+void report_fault(const csv_fault& fault, size_t columns, const char* file_name);
 
 inline const csv_field& field_at(const csv_table& table, size_t row, size_t column) {
   return table.fields[row * table.columns + column];

@@ -1,6 +1,8 @@
 // The programs that read their input twice, or stream it, on an input of 60 MB under an
-// address-space limit far below the input's size: each one writes its whole output, the same
-// bytes as without the limit, so its memory does not grow with the input.
+// address-space limit: each one writes its whole output, the same bytes as without the limit.
+// vecps and vecview -t under a limit far below the input's size, so their memory does not grow
+// with the input; csv2vec under one far below what the table's text and fields would take, as
+// it keeps only the values as numbers and the text of the label lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +26,23 @@ void write_big_vector_file(const std::string& path) {
       state = state * 1103515245 + 12345;
       fprintf(file, "%.6f\n", (state >> 8) / 16777216.0);
     }
+  }
+  ASSERT_EQ(fclose(file), 0);
+}
+
+// 330 000 rows of 10 values written with 15 decimals and a name: about 60 MB.
+void write_big_table(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fprintf(file, "name,a,b,c,d,e,f,g,h,i,j\n");
+  unsigned state = 1;
+  for (int i = 0; i < 330000; ++i) {
+    fprintf(file, "r%d", i);
+    for (int k = 0; k < 10; ++k) {
+      state = state * 1103515245 + 12345;
+      fprintf(file, ",%.15f", (state >> 8) / 16777216.0);
+    }
+    fprintf(file, "\n");
   }
   ASSERT_EQ(fclose(file), 0);
 }
@@ -59,8 +78,9 @@ bool same_files(const std::string& a, const std::string& b) {
 TEST(MemoryCeiling, BigInputUnderALimitFarBelowItsSize) {
   if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
   std::string dir = make_temp_dir();
-  std::string input = dir + "/big.vec";
+  std::string input = dir + "/big.vec", table = dir + "/big.csv";
   write_big_vector_file(input);
+  write_big_table(table);
   struct {
     const char* what;
     std::vector<std::string> words;
@@ -68,6 +88,10 @@ TEST(MemoryCeiling, BigInputUnderALimitFarBelowItsSize) {
   } cases[] = {
       {"vecps", {VECPS_PATH, "-i", input}, 16},
       {"vecview -t", {VECVIEW_PATH, "-t", "-i", input}, 48},
+      // The values kept as floats, as doubles to scale them.
+      {"csv2vec", {CSV2VEC_PATH, "-i", table}, 192},
+      {"csv2vec -s z", {CSV2VEC_PATH, "-s", "z", "-i", table}, 160},
+      {"csv2vec -c 2-11 -s range", {CSV2VEC_PATH, "-c", "2-11", "-s", "range", "-i", table}, 128},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
