@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <numeric>
 
 #include "common/allocation.h"
@@ -135,9 +136,17 @@ constexpr int slots_per_part = 512;
 void collect_pairs(prim_state& s, forest_trace& trace) {
   size_t total = 0;
   for (const part_result& result : s.results) total += result.pairs.count;
+  // The parts' lists fitted, but one block of them all may not: then there are none, as when
+  // there were too many.
+  if (s.gather) {
+    try {
+      trace.pairs.reserve(total);
+    } catch (const std::bad_alloc&) {
+      s.gather = false;
+    }
+  }
   trace.pairs_complete = s.gather;
   if (s.gather) {
-    trace.pairs.reserve(total);
     for (const part_result& result : s.results) {
       const pair_list& list = result.pairs;
       trace.pairs.insert(trace.pairs.end(), list.items, list.items + list.count);

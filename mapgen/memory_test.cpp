@@ -44,7 +44,9 @@ TEST(MapgenMemory, OutOfMemoryIsReportedBeforeAnyFileIsReplaced) {
   if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
   std::mt19937 random(5);
   std::string input = make_temp_dir() + "/in.vec";
-  write_file(input, vector_file_text(random_vectors(random, vector_kind::real, 3000, 20)));
+  // Enough vectors that the output stage needs some megabytes more than the start, so that a
+  // limit of the sweep falls between the two and a run fails after its log began.
+  write_file(input, vector_file_text(random_vectors(random, vector_kind::real, 10000, 20)));
   const std::vector<std::string> env = {"MAPGEN_SEED=3"};
   std::string alone = make_temp_dir();
   program_call call;

@@ -1,5 +1,6 @@
 #include "mapgen/output_stage.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "mapgen/fast_tree.h"
 #include "mapgen/map_files.h"
 #include "mapgen/shared_winner_search.h"
+#include "mapgen/training.h"
 
 // A line with labels: as it is in the log, with the labels escaped on a terminal.
 static void labelled_line(const line_sink& lines, const std::vector<const char*>& parts) {
@@ -123,6 +125,11 @@ static void note_places(training_run& run, trained_map& result, const line_sink&
 }
 
 trained_map run_output_stage(training_run& run, const line_sink& lines) {
+  // The epochs' storage goes before the output stage's own comes, so that a run needs the
+  // larger of the two, not their sum.
+  free_training_room(run.training);
+  free(run.scratch);
+  run.scratch = nullptr;
   trained_map result;
   result.length = run.table->length;
   result.vector_count = run.table->count;

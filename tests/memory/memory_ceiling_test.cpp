@@ -101,3 +101,43 @@ TEST(MemoryCeiling, BigInputUnderALimitFarBelowItsSize) {
     EXPECT_TRUE(same_files(free_run, limited));
   }
 }
+
+// mapgen's spanning tree takes the quick way while the pairs it gathers fit, and the plain way
+// when they do not: never "Out of memory" where the plain way fits. One thread needs the least.
+TEST(MemoryCeiling, MapgenGivesTheSameFilesUnderEveryLimitThatOneThreadFits) {
+  if (!memory_limits_work()) GTEST_SKIP() << "the sanitizer needs the address space";
+  std::string dir = make_temp_dir();
+  std::string input = dir + "/blobs.vec";
+  FILE* file = fopen(input.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fprintf(file, "20\n");
+  unsigned state = 7;
+  for (int i = 0; i < 20000; ++i) {
+    fprintf(file, "b%d\n", i);
+    int blob = i % 12;
+    for (int k = 0; k < 20; ++k) {
+      state = state * 1103515245 + 12345;
+      fprintf(file, "%.6f\n", blob * ((k * 7 + blob) % 5) + (state >> 8) / 16777216.0);
+    }
+  }
+  ASSERT_EQ(fclose(file), 0);
+  auto run = [&](const std::string& base, long megabytes) {
+    program_call call;
+    std::string limit = megabytes ? "ulimit -v " + std::to_string(megabytes * 1024) + " && " : "";
+    call.args = {
+        "-c", limit + "exec \"$0\" \"$@\"", MAPGEN_PATH, "-q", "-e", "2", "-i", input, "-o", base};
+    call.env = {"MAPGEN_SEED=1", "VECTOR_TOOLS_THREADS=1"};
+    return run_program("/bin/sh", call);
+  };
+  program_result free_run = run(dir + "/free", 0);
+  ASSERT_TRUE(free_run.status == 0 || free_run.status == 2) << free_run.err;
+  for (long megabytes = 20; megabytes <= 44; megabytes += 4) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    std::string base = dir + "/limited" + std::to_string(megabytes);
+    program_result limited = run(base, megabytes);
+    ASSERT_EQ(limited.status, free_run.status) << limited.err;
+    for (const char* extension : {".map", ".dif", ".spn", ".top", ".ps"}) {
+      EXPECT_TRUE(same_files(dir + "/free" + extension, base + extension)) << extension;
+    }
+  }
+}
