@@ -1,4 +1,4 @@
-#include "r_call.h"
+#include "r/r_call.h"
 
 #include <R_ext/Utils.h>
 

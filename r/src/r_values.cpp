@@ -1,4 +1,4 @@
-#include "r_values.h"
+#include "r/r_values.h"
 
 #include <cfloat>
 #include <climits>

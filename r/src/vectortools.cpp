@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "library/vector_tools.h"
-#include "r_call.h"
-#include "r_values.h"
+#include "r/r_call.h"
+#include "r/r_values.h"
 
 using namespace Rcpp;
 using namespace vector_tools;
